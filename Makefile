@@ -1,0 +1,36 @@
+# The two commands of README.md, and the build trees they use.
+#   make run   installs what is missing, builds (Release) and starts the program
+#   make test  installs what is missing, builds both trees and runs the whole suite in each
+RELEASE := build/release
+SANITIZE := build/sanitize
+JOBS := $(shell nproc)
+# CI makes every warning an error.
+WERROR := $(if $(filter true,$(CI)),ON,OFF)
+CONFIGURE = cmake -S . -G Ninja -DMORAVEL_WERROR=$(WERROR)
+
+.PHONY: all deps build run test test-release test-sanitize clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	$(CONFIGURE) -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE)
+
+run: build
+	$(RELEASE)/bin/moravel
+
+test-release: build
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	$(CONFIGURE) -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DMORAVEL_SANITIZE=ON
+	cmake --build $(SANITIZE)
+	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+test: test-release test-sanitize
+
+clean:
+	rm -rf build

@@ -1,0 +1,132 @@
+#pragma once
+// Our own 2D blit layer: device contexts, bitmaps, brushes and block transfers with raster
+// operations, in software. Objects live in one process-wide handle table; a handle is a 32-bit
+// value and 0 means none or failure. Everything runs on the window thread: nothing is locked.
+//
+// Colours cross this interface as COLORREF, 0x00BBGGRR. Colour bitmaps hold 32-bit pixels,
+// monochrome bitmaps 1 bit a pixel. A fresh memory DC holds a 1 x 1 monochrome bitmap, with
+// background colour white, text colour black and a white brush.
+
+#include <cstdint>
+#include <string>
+
+namespace gdi {
+
+using HANDLE = std::uint32_t;
+using HGDIOBJ = HANDLE;
+using HDC = HANDLE;
+using HBITMAP = HANDLE;
+using HBRUSH = HANDLE;
+using HWND = HANDLE;
+using HINSTANCE = HANDLE;
+using COLORREF = std::uint32_t;
+
+constexpr COLORREF RGB(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    return (red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16;
+}
+constexpr std::uint32_t GetRValue(COLORREF colour) { return colour & 0xFF; }
+constexpr std::uint32_t GetGValue(COLORREF colour) { return colour >> 8 & 0xFF; }
+constexpr std::uint32_t GetBValue(COLORREF colour) { return colour >> 16 & 0xFF; }
+
+// Raster operation codes: D destination, S source, P brush.
+enum RasterOp : std::uint32_t {
+    SRCCOPY = 0x00CC0020,    // D = S
+    SRCPAINT = 0x00EE0086,   // D = D | S
+    SRCAND = 0x008800C6,     // D = D & S
+    SRCINVERT = 0x00660046,  // D = D ^ S
+    WHITENESS = 0x00FF0062,  // D = all ones; no source
+    PATCOPY = 0x00F00021,    // D = P
+};
+
+constexpr std::uint32_t IMAGE_BITMAP = 0;
+constexpr std::uint32_t LR_LOADFROMFILE = 0x10;
+
+// A bitmap's description as GetObjectA fills it: 24 bytes.
+struct BITMAP {
+    std::int32_t bmType;
+    std::int32_t bmWidth;
+    std::int32_t bmHeight;
+    std::int32_t bmWidthBytes;
+    std::uint16_t bmPlanes;
+    std::uint16_t bmBitsPixel;  // 32 for colour, 1 for monochrome
+    std::uint32_t bmBits;       // always 0: pixels are not exposed through handles
+};
+static_assert(sizeof(BITMAP) == 24);
+
+// The screen: the desktop window and its DC, a colour reference DC that owns no pixels.
+HWND GetDesktopWindow();
+HDC GetDC(HWND window);  // only the desktop window has a DC here; others give 0
+int ReleaseDC(HWND window, HDC dc);
+
+HDC CreateCompatibleDC(HDC reference);  // reference: screen DC, memory DC or 0
+// Colour for the screen DC; otherwise the format of the bitmap selected in the reference.
+// Contents undefined. Width or height below 1, or a reference that is no DC, gives 0.
+HBITMAP CreateCompatibleBitmap(HDC reference, std::int32_t width, std::int32_t height);
+// Returns the object of the same kind selected before, or 0 on failure (a bitmap already
+// selected in another DC, or a handle that is not a bitmap or a brush).
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Refuses (false, nothing changes) an object that is selected in a DC or does not exist.
+bool DeleteObject(HGDIOBJ object);
+bool DeleteDC(HDC dc);  // its selected bitmap and brush are deselected, not deleted
+
+// Decodes a .bmp file into a colour bitmap at the file's own size. Anything that cannot be
+// read, or is not a bitmap file, gives 0 and leaves nothing allocated.
+HANDLE LoadImageA(HINSTANCE instance, const std::string& path, std::uint32_t type,
+                  std::int32_t cx, std::int32_t cy, std::uint32_t flags);
+// Fills a BITMAP for a bitmap handle; returns the bytes written, 0 on failure.
+int GetObjectA(HGDIOBJ object, int size, BITMAP* out);
+
+HBRUSH CreateSolidBrush(COLORREF colour);
+COLORREF SetBkColor(HDC dc, COLORREF colour);  // returns the previous background colour
+COLORREF GetBkColor(HDC dc);
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+COLORREF GetTextColor(HDC dc);
+
+// Fills a rectangle with the selected brush (PATCOPY) or white (WHITENESS).
+bool PatBlt(HDC dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+            std::uint32_t rop);
+// Combines a source block into the destination. Parts outside either bitmap draw nothing.
+// Colour into monochrome: the source DC's background colour gives 1, all else 0. Monochrome
+// into colour: 1 gives the destination DC's background colour, 0 its text colour.
+bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
+            std::int32_t height, HDC source, std::int32_t sourceX, std::int32_t sourceY,
+            std::uint32_t rop);
+
+// Pixel access for tests and pictures; outside the bitmap GetPixel gives 0xFFFFFFFF.
+// On a monochrome bitmap a 1 reads as white and a 0 as black.
+COLORREF GetPixel(HDC dc, std::int32_t x, std::int32_t y);
+void SetPixel(HDC dc, std::int32_t x, std::int32_t y, COLORREF colour);
+
+// How many DCs, bitmaps and brushes exist now, not counting stock objects (each memory DC's
+// initial 1 x 1 bitmap, the white brush) and the desktop DC.
+int liveObjectCount();
+
+// --- For the window layer -------------------------------------------------------------------
+
+// The pixels of a colour bitmap, row by row, each 0x00RRGGBB (the X11 and QImage::Format_RGB32
+// order), for presenting. Null for anything but a colour bitmap.
+struct PixelView {
+    std::uint32_t* pixels = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t stride = 0;  // pixels from one row to the next
+};
+PixelView colourPixels(HBITMAP bitmap);
+
+// Told about every rectangle that drawing into a window DC changed, after clipping.
+class DrawListener {
+public:
+    virtual ~DrawListener() = default;
+    virtual void drawn(std::int32_t x, std::int32_t y, std::int32_t width,
+                       std::int32_t height) = 0;
+};
+
+// A window's DC: draws into the given colour bitmap (which the window layer owns and keeps
+// alive), clipped to (0, 0, clipWidth, clipHeight), and tells the listener (may be null).
+// Released with DeleteDC, which leaves the bitmap alone.
+HDC CreateWindowDC(HBITMAP surface, DrawListener* listener);
+void SetWindowDCClip(HDC dc, std::int32_t clipWidth, std::int32_t clipHeight);
+// Points a window DC at another surface bitmap (after the window layer reallocated it).
+void SetWindowDCSurface(HDC dc, HBITMAP surface);
+
+}  // namespace gdi
