@@ -60,45 +60,55 @@ int ReleaseDC(HWND window, HDC dc);
 
 HDC CreateCompatibleDC(HDC reference);  // reference: screen DC, memory DC or 0
 // Colour for the screen DC; otherwise the format of the bitmap selected in the reference.
-// Contents undefined. Width or height below 1, or a reference that is no DC, gives 0.
+// Contents undefined. Width or height below 1, or a reference that is no DC, gives 0; so does
+// a side above 32768 or more than 2^28 pixels.
 HBITMAP CreateCompatibleBitmap(HDC reference, std::int32_t width, std::int32_t height);
 // Returns the object of the same kind selected before, or 0 on failure (a bitmap already
-// selected in another DC, or a handle that is not a bitmap or a brush).
+// selected in another DC, or a handle that is not a bitmap or a brush). Bitmaps go only into
+// memory DCs; the desktop DC takes nothing.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Refuses (false, nothing changes) an object that is selected in a DC or does not exist.
 bool DeleteObject(HGDIOBJ object);
 bool DeleteDC(HDC dc);  // its selected bitmap and brush are deselected, not deleted
 
 // Decodes a .bmp file into a colour bitmap at the file's own size. Anything that cannot be
-// read, or is not a bitmap file, gives 0 and leaves nothing allocated.
+// read, or is not a bitmap file, gives 0 and leaves nothing allocated: only a regular file of
+// at most 64 MiB starting with "BM", at most 16384 pixels a side, is decoded. type must be
+// IMAGE_BITMAP, flags exactly LR_LOADFROMFILE and cx, cy 0; instance is not used.
 HANDLE LoadImageA(HINSTANCE instance, const std::string& path, std::uint32_t type,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags);
-// Fills a BITMAP for a bitmap handle; returns the bytes written, 0 on failure.
+// Fills a BITMAP for a bitmap handle; returns the bytes written, 0 on failure (also when size
+// is below 24). With out null it returns the 24 bytes needed.
 int GetObjectA(HGDIOBJ object, int size, BITMAP* out);
 
 HBRUSH CreateSolidBrush(COLORREF colour);
+// For a handle that is no DC these give 0xFFFFFFFF.
 COLORREF SetBkColor(HDC dc, COLORREF colour);  // returns the previous background colour
 COLORREF GetBkColor(HDC dc);
 COLORREF SetTextColor(HDC dc, COLORREF colour);
 COLORREF GetTextColor(HDC dc);
 
-// Fills a rectangle with the selected brush (PATCOPY) or white (WHITENESS).
+// Fills a rectangle with the selected brush (PATCOPY) or white (WHITENESS). On a monochrome
+// bitmap a white brush fills with 1 and every other brush with 0. Other codes give false.
 bool PatBlt(HDC dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
             std::uint32_t rop);
 // Combines a source block into the destination. Parts outside either bitmap draw nothing.
 // Colour into monochrome: the source DC's background colour gives 1, all else 0. Monochrome
 // into colour: 1 gives the destination DC's background colour, 0 its text colour.
+// WHITENESS and PATCOPY take no source (it may be 0) and fill as PatBlt does. False for an
+// unknown code or a handle that is no DC; true otherwise, even when nothing was drawn.
 bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
             std::int32_t height, HDC source, std::int32_t sourceX, std::int32_t sourceY,
             std::uint32_t rop);
 
 // Pixel access for tests and pictures; outside the bitmap GetPixel gives 0xFFFFFFFF.
-// On a monochrome bitmap a 1 reads as white and a 0 as black.
+// On a monochrome bitmap a 1 reads as white and a 0 as black; SetPixel writes 1 for white
+// and 0 for every other colour.
 COLORREF GetPixel(HDC dc, std::int32_t x, std::int32_t y);
 void SetPixel(HDC dc, std::int32_t x, std::int32_t y, COLORREF colour);
 
 // How many DCs, bitmaps and brushes exist now, not counting stock objects (each memory DC's
-// initial 1 x 1 bitmap, the white brush) and the desktop DC.
+// initial 1 x 1 bitmap, the white brush) and the desktop DC. Window DCs are counted.
 int liveObjectCount();
 
 // --- For the window layer -------------------------------------------------------------------
@@ -123,7 +133,10 @@ public:
 
 // A window's DC: draws into the given colour bitmap (which the window layer owns and keeps
 // alive), clipped to (0, 0, clipWidth, clipHeight), and tells the listener (may be null).
-// Released with DeleteDC, which leaves the bitmap alone.
+// Released with DeleteDC, which leaves the bitmap alone. Until SetWindowDCClip only the
+// surface's own size clips. Background white, text black, the white brush. A surface of 0, or
+// one deleted under the DC, draws nothing; a surface that is no colour bitmap gives 0 here and
+// is ignored by SetWindowDCSurface.
 HDC CreateWindowDC(HBITMAP surface, DrawListener* listener);
 void SetWindowDCClip(HDC dc, std::int32_t clipWidth, std::int32_t clipHeight);
 // Points a window DC at another surface bitmap (after the window layer reallocated it).

@@ -1,0 +1,51 @@
+#include "platform/blit/Bitmap.h"
+
+#include <new>
+
+#include "platform/blit/Colour.h"
+
+namespace gdi {
+
+std::optional<Bitmap> Bitmap::create(Format format, std::int32_t width, std::int32_t height) {
+    if (width < 1 || height < 1 || width > maxDimension || height > maxDimension ||
+        std::int64_t{width} * height > maxPixels) {
+        return std::nullopt;
+    }
+    try {
+        return Bitmap(format, width, height);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+Bitmap::Bitmap(Format format, std::int32_t width, std::int32_t height)
+    : m_format(format), m_width(width), m_height(height) {
+    if (format == Format::Colour) {
+        m_stride = width;
+        m_colour.assign(std::size_t(m_stride) * height, 0);
+    } else {
+        m_stride = (width + 63) / 64;
+        m_bits.assign(std::size_t(m_stride) * height, 0);
+    }
+}
+
+std::int32_t Bitmap::bytesPerRow() const {
+    return isColour() ? m_stride * 4 : m_stride * 8;
+}
+
+std::uint32_t Bitmap::pixel(std::int32_t x, std::int32_t y) const {
+    if (isColour()) return colourRow(y)[x];
+    return (monoRow(y)[x >> 6] >> (x & 63) & 1) != 0 ? whiteRgb : 0;
+}
+
+void Bitmap::setPixel(std::int32_t x, std::int32_t y, std::uint32_t rgb) {
+    if (isColour()) {
+        colourRow(y)[x] = rgb & whiteRgb;
+        return;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (x & 63);
+    std::uint64_t& word = monoRow(y)[x >> 6];
+    word = monoBitOf(rgb) ? word | bit : word & ~bit;
+}
+
+}  // namespace gdi

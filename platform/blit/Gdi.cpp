@@ -1,0 +1,373 @@
+#include "platform/blit/Gdi.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "platform/blit/Colour.h"
+#include "platform/blit/HandleTable.h"
+#include "platform/blit/ImageLoader.h"
+#include "platform/blit/Raster.h"
+
+namespace gdi {
+namespace {
+
+constexpr HWND desktopWindow = 0x00010010;
+constexpr COLORREF invalidColour = 0xFFFFFFFF;
+
+HandleTable& objects() {
+    return HandleTable::instance();
+}
+
+// What a raster operation code asks for: a source combined into the destination, or a fill
+// that takes no source.
+struct RopAction {
+    enum class Kind { Blit, FillWhite, FillBrush };
+    Kind kind{Kind::Blit};
+    raster::BlitOp blitOp{raster::BlitOp::Copy};
+};
+
+std::optional<RopAction> actionOf(std::uint32_t rop) {
+    using Kind = RopAction::Kind;
+    switch (rop) {
+        case SRCCOPY:
+            return RopAction{Kind::Blit, raster::BlitOp::Copy};
+        case SRCPAINT:
+            return RopAction{Kind::Blit, raster::BlitOp::Or};
+        case SRCAND:
+            return RopAction{Kind::Blit, raster::BlitOp::And};
+        case SRCINVERT:
+            return RopAction{Kind::Blit, raster::BlitOp::Xor};
+        case WHITENESS:
+            return RopAction{Kind::FillWhite};
+        case PATCOPY:
+            return RopAction{Kind::FillBrush};
+        default:
+            return std::nullopt;
+    }
+}
+
+// The pixels a DC draws into, and how far from (0, 0) it may touch them.
+struct Surface {
+    Bitmap* bitmap{nullptr};
+    std::int32_t limitX{0};
+    std::int32_t limitY{0};
+};
+
+// None for the desktop DC and for a window DC whose surface is gone or not a colour bitmap.
+std::optional<Surface> surfaceOf(const DeviceContext& dc) {
+    switch (dc.kind) {
+        case DeviceContext::Kind::Desktop:
+            return std::nullopt;
+        case DeviceContext::Kind::Memory:
+            return Surface{dc.pixels, dc.pixels->width(), dc.pixels->height()};
+        case DeviceContext::Kind::Window: {
+            BitmapObject* surface = objects().find<BitmapObject>(dc.bitmap);
+            if (surface == nullptr || !surface->pixels.isColour()) return std::nullopt;
+            Bitmap& pixels = surface->pixels;
+            return Surface{&pixels, std::min(pixels.width(), dc.clipWidth),
+                           std::min(pixels.height(), dc.clipHeight)};
+        }
+    }
+    return std::nullopt;
+}
+
+// One axis of a block transfer: the requested [start, start + length) cut to
+// [0, destinationLimit) and to the source's [0, sourceLimit), which lies sourceStart - start
+// further along. In 64 bits, so that no sum overflows.
+struct AxisClip {
+    std::int32_t start{0};
+    std::int32_t sourceStart{0};
+    std::int32_t length{0};
+};
+
+AxisClip clipAxis(std::int32_t start, std::int32_t length, std::int32_t sourceStart,
+                  std::int32_t destinationLimit, std::int32_t sourceLimit) {
+    const std::int64_t offset = std::int64_t{sourceStart} - start;
+    const std::int64_t begin = std::max({std::int64_t{start}, std::int64_t{0}, -offset});
+    const std::int64_t end = std::min(
+        {std::int64_t{start} + length, std::int64_t{destinationLimit}, sourceLimit - offset});
+    if (end <= begin) return {};
+    return {std::int32_t(begin), std::int32_t(begin + offset), std::int32_t(end - begin)};
+}
+
+void tellListener(const DeviceContext& dc, raster::Rect area) {
+    if (dc.kind == DeviceContext::Kind::Window && dc.listener != nullptr) {
+        dc.listener->drawn(area.x, area.y, area.width, area.height);
+    }
+}
+
+bool fillBlock(const DeviceContext& dc, std::int32_t x, std::int32_t y, std::int32_t width,
+               std::int32_t height, RopAction::Kind kind) {
+    const std::optional<Surface> surface = surfaceOf(dc);
+    if (!surface) return true;
+    const AxisClip across = clipAxis(x, width, x, surface->limitX, surface->limitX);
+    const AxisClip down = clipAxis(y, height, y, surface->limitY, surface->limitY);
+    const raster::Rect area{across.start, down.start, across.length, down.length};
+    if (area.empty()) return true;
+    const COLORREF colour =
+        kind == RopAction::Kind::FillBrush ? dc.brushColour : colorrefOf(whiteRgb);
+    raster::fill(*surface->bitmap, area, rgbOf(colour));
+    tellListener(dc, area);
+    return true;
+}
+
+bool isColourBitmap(HBITMAP handle) {
+    const BitmapObject* bitmap = objects().find<BitmapObject>(handle);
+    return bitmap != nullptr && bitmap->pixels.isColour();
+}
+
+// The DC gives up its bitmap (memory DCs) and brush; they stay alive.
+void releaseSelections(DeviceContext& dc) {
+    HandleTable& table = objects();
+    if (dc.kind == DeviceContext::Kind::Memory && !table.isStock(dc.bitmap)) {
+        table.find<BitmapObject>(dc.bitmap)->selectedIn = 0;
+    }
+    if (BrushObject* brush = table.find<BrushObject>(dc.brush)) --brush->selections;
+}
+
+HGDIOBJ selectBitmap(HDC handle, DeviceContext& dc, HBITMAP object, BitmapObject& bitmap) {
+    HandleTable& table = objects();
+    if (dc.kind != DeviceContext::Kind::Memory) return 0;
+    if (object == dc.bitmap) return object;
+    const bool stock = table.isStock(object);
+    if (!stock && bitmap.selectedIn != 0) return 0;
+    const HBITMAP previous = dc.bitmap;
+    if (!table.isStock(previous)) table.find<BitmapObject>(previous)->selectedIn = 0;
+    if (!stock) bitmap.selectedIn = handle;
+    dc.bitmap = object;
+    dc.pixels = &bitmap.pixels;
+    return previous;
+}
+
+HGDIOBJ selectBrush(DeviceContext& dc, HBRUSH object, BrushObject& brush) {
+    const HBRUSH previous = dc.brush;
+    if (object == previous) return previous;
+    if (BrushObject* old = objects().find<BrushObject>(previous)) --old->selections;
+    ++brush.selections;
+    dc.brush = object;
+    dc.brushColour = brush.colour;
+    return previous;
+}
+
+DeviceContext* findDc(HDC handle) {
+    return objects().find<DeviceContext>(handle);
+}
+
+DeviceContext* findWindowDc(HDC handle) {
+    DeviceContext* dc = findDc(handle);
+    return dc != nullptr && dc->kind == DeviceContext::Kind::Window ? dc : nullptr;
+}
+
+// Every new DC, memory or window, starts with the stock brush and the initial colours.
+DeviceContext newDc(DeviceContext::Kind kind, HBITMAP bitmap, Bitmap* pixels) {
+    HandleTable& table = objects();
+    ++table.find<BrushObject>(table.stockBrush())->selections;
+    return DeviceContext{
+        .kind = kind, .bitmap = bitmap, .pixels = pixels, .brush = table.stockBrush()};
+}
+
+}  // namespace
+
+HWND GetDesktopWindow() {
+    return desktopWindow;
+}
+
+HDC GetDC(HWND window) {
+    return window == desktopWindow ? objects().desktopDc() : 0;
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+    return window == desktopWindow && dc == objects().desktopDc() ? 1 : 0;
+}
+
+HDC CreateCompatibleDC(HDC reference) {
+    if (reference != 0 && findDc(reference) == nullptr) return 0;
+    HandleTable& table = objects();
+    const HBITMAP stock = table.stockBitmap();
+    return table.add(
+        newDc(DeviceContext::Kind::Memory, stock, &table.find<BitmapObject>(stock)->pixels));
+}
+
+HBITMAP CreateCompatibleBitmap(HDC reference, std::int32_t width, std::int32_t height) {
+    const DeviceContext* dc = findDc(reference);
+    if (dc == nullptr) return 0;
+    const Bitmap::Format format =
+        dc->kind == DeviceContext::Kind::Memory ? dc->pixels->format() : Bitmap::Format::Colour;
+    std::optional<Bitmap> bitmap = Bitmap::create(format, width, height);
+    if (!bitmap) return 0;
+    return objects().add(BitmapObject{std::move(*bitmap)});
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    DeviceContext* target = findDc(dc);
+    if (target == nullptr || target->kind == DeviceContext::Kind::Desktop) return 0;
+    if (BitmapObject* bitmap = objects().find<BitmapObject>(object)) {
+        return selectBitmap(dc, *target, object, *bitmap);
+    }
+    if (BrushObject* brush = objects().find<BrushObject>(object)) {
+        return selectBrush(*target, object, *brush);
+    }
+    return 0;
+}
+
+bool DeleteObject(HGDIOBJ object) {
+    HandleTable& table = objects();
+    if (table.isStock(object)) return false;
+    if (const BitmapObject* bitmap = table.find<BitmapObject>(object)) {
+        if (bitmap->selectedIn != 0) return false;
+    } else if (const BrushObject* brush = table.find<BrushObject>(object)) {
+        if (brush->selections != 0) return false;
+    } else {
+        return false;
+    }
+    table.remove(object);
+    return true;
+}
+
+bool DeleteDC(HDC dc) {
+    DeviceContext* target = findDc(dc);
+    if (target == nullptr || objects().isStock(dc)) return false;
+    releaseSelections(*target);
+    objects().remove(dc);
+    return true;
+}
+
+HANDLE LoadImageA(HINSTANCE /*instance*/, const std::string& path, std::uint32_t type,
+                  std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
+    if (type != IMAGE_BITMAP || flags != LR_LOADFROMFILE || cx != 0 || cy != 0) return 0;
+    std::optional<Bitmap> bitmap = loadBitmapFile(path);
+    if (!bitmap) return 0;
+    return objects().add(BitmapObject{std::move(*bitmap)});
+}
+
+int GetObjectA(HGDIOBJ object, int size, BITMAP* out) {
+    const BitmapObject* bitmap = objects().find<BitmapObject>(object);
+    if (bitmap == nullptr) return 0;
+    if (out == nullptr) return int(sizeof(BITMAP));
+    if (size < int(sizeof(BITMAP))) return 0;
+    const Bitmap& pixels = bitmap->pixels;
+    *out = BITMAP{.bmType = 0,
+                  .bmWidth = pixels.width(),
+                  .bmHeight = pixels.height(),
+                  .bmWidthBytes = pixels.bytesPerRow(),
+                  .bmPlanes = 1,
+                  .bmBitsPixel = std::uint16_t(pixels.isColour() ? 32 : 1),
+                  .bmBits = 0};
+    return int(sizeof(BITMAP));
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    return objects().add(BrushObject{colour});
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+    DeviceContext* target = findDc(dc);
+    if (target == nullptr) return invalidColour;
+    return std::exchange(target->background, colour);
+}
+
+COLORREF GetBkColor(HDC dc) {
+    const DeviceContext* target = findDc(dc);
+    return target == nullptr ? invalidColour : target->background;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+    DeviceContext* target = findDc(dc);
+    if (target == nullptr) return invalidColour;
+    return std::exchange(target->text, colour);
+}
+
+COLORREF GetTextColor(HDC dc) {
+    const DeviceContext* target = findDc(dc);
+    return target == nullptr ? invalidColour : target->text;
+}
+
+bool PatBlt(HDC dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+            std::uint32_t rop) {
+    const std::optional<RopAction> action = actionOf(rop);
+    const DeviceContext* target = findDc(dc);
+    if (!action || action->kind == RopAction::Kind::Blit || target == nullptr) return false;
+    return fillBlock(*target, x, y, width, height, action->kind);
+}
+
+bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
+            std::int32_t height, HDC source, std::int32_t sourceX, std::int32_t sourceY,
+            std::uint32_t rop) {
+    const std::optional<RopAction> action = actionOf(rop);
+    const DeviceContext* target = findDc(destination);
+    if (!action || target == nullptr) return false;
+    // Operations without a source ignore it, as they do on the desktop.
+    if (action->kind != RopAction::Kind::Blit) {
+        return fillBlock(*target, x, y, width, height, action->kind);
+    }
+    const DeviceContext* from = findDc(source);
+    if (from == nullptr) return false;
+
+    const std::optional<Surface> to = surfaceOf(*target);
+    const std::optional<Surface> in = surfaceOf(*from);
+    if (!to || !in) return true;
+    const AxisClip across = clipAxis(x, width, sourceX, to->limitX, in->limitX);
+    const AxisClip down = clipAxis(y, height, sourceY, to->limitY, in->limitY);
+    const raster::Rect area{across.start, down.start, across.length, down.length};
+    if (area.empty()) return true;
+
+    const raster::ConversionColours colours{.sourceBackground = rgbOf(from->background),
+                                            .destinationBackground = rgbOf(target->background),
+                                            .destinationText = rgbOf(target->text)};
+    raster::blit(*to->bitmap, area, *in->bitmap, across.sourceStart, down.sourceStart,
+                 action->blitOp, colours);
+    tellListener(*target, area);
+    return true;
+}
+
+COLORREF GetPixel(HDC dc, std::int32_t x, std::int32_t y) {
+    const DeviceContext* target = findDc(dc);
+    if (target == nullptr) return invalidColour;
+    const std::optional<Surface> surface = surfaceOf(*target);
+    if (!surface || x < 0 || y < 0 || x >= surface->limitX || y >= surface->limitY) {
+        return invalidColour;
+    }
+    return colorrefOf(surface->bitmap->pixel(x, y));
+}
+
+void SetPixel(HDC dc, std::int32_t x, std::int32_t y, COLORREF colour) {
+    const DeviceContext* target = findDc(dc);
+    if (target == nullptr) return;
+    const std::optional<Surface> surface = surfaceOf(*target);
+    if (!surface || x < 0 || y < 0 || x >= surface->limitX || y >= surface->limitY) return;
+    surface->bitmap->setPixel(x, y, rgbOf(colour));
+    tellListener(*target, raster::Rect{x, y, 1, 1});
+}
+
+int liveObjectCount() {
+    return objects().liveCount();
+}
+
+PixelView colourPixels(HBITMAP bitmap) {
+    BitmapObject* object = objects().find<BitmapObject>(bitmap);
+    if (object == nullptr || !object->pixels.isColour()) return {};
+    Bitmap& pixels = object->pixels;
+    return PixelView{pixels.colourRow(0), pixels.width(), pixels.height(), pixels.stride()};
+}
+
+HDC CreateWindowDC(HBITMAP surface, DrawListener* listener) {
+    if (surface != 0 && !isColourBitmap(surface)) return 0;
+    DeviceContext dc = newDc(DeviceContext::Kind::Window, surface, nullptr);
+    dc.listener = listener;
+    return objects().add(dc);
+}
+
+void SetWindowDCClip(HDC dc, std::int32_t clipWidth, std::int32_t clipHeight) {
+    if (DeviceContext* target = findWindowDc(dc)) {
+        target->clipWidth = std::max(clipWidth, 0);
+        target->clipHeight = std::max(clipHeight, 0);
+    }
+}
+
+void SetWindowDCSurface(HDC dc, HBITMAP surface) {
+    DeviceContext* target = findWindowDc(dc);
+    if (target != nullptr && (surface == 0 || isColourBitmap(surface))) target->bitmap = surface;
+}
+
+}  // namespace gdi

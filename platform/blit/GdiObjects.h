@@ -1,0 +1,40 @@
+#pragma once
+// The three kinds of object that live behind handles: bitmaps, brushes and device contexts.
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/blit/Bitmap.h"
+#include "platform/blit/Colour.h"
+#include "platform/blit/Gdi.h"
+
+namespace gdi {
+
+struct BitmapObject {
+    Bitmap pixels;
+    HDC selectedIn{0};  // the memory DC holding it, 0 when none; unused for the stock bitmap
+};
+
+struct BrushObject {
+    COLORREF colour{0};
+    std::int32_t selections{0};  // DCs holding it
+};
+
+struct DeviceContext {
+    enum class Kind { Memory, Window, Desktop };
+    static constexpr std::int32_t unclipped = std::numeric_limits<std::int32_t>::max();
+
+    Kind kind{Kind::Memory};
+    HBITMAP bitmap{0};        // memory DC: the selected bitmap; window DC: its surface
+    Bitmap* pixels{nullptr};  // memory DC: the selected bitmap's pixels (a selected bitmap
+                              // cannot be deleted, so this stays valid); window DC: unused
+    HBRUSH brush{0};
+    COLORREF brushColour{colorrefOf(whiteRgb)};
+    COLORREF background{colorrefOf(whiteRgb)};
+    COLORREF text{0};
+    DrawListener* listener{nullptr};     // window DC only
+    std::int32_t clipWidth{unclipped};   // window DC only, pixels
+    std::int32_t clipHeight{unclipped};  // window DC only, pixels
+};
+
+}  // namespace gdi

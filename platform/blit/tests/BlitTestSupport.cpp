@@ -1,0 +1,66 @@
+#include "platform/blit/tests/BlitTestSupport.h"
+
+namespace blit_test {
+
+TestSurface::TestSurface(Format format, std::int32_t width, std::int32_t height)
+    : m_width(width), m_height(height) {
+    const gdi::HWND desktop = gdi::GetDesktopWindow();
+    const gdi::HDC screen = gdi::GetDC(desktop);
+    m_dc = gdi::CreateCompatibleDC(screen);
+    m_bitmap = gdi::CreateCompatibleBitmap(format == Format::Colour ? screen : m_dc, width, height);
+    m_oldBitmap = gdi::SelectObject(m_dc, m_bitmap);
+    gdi::ReleaseDC(desktop, screen);
+    EXPECT_NE(m_dc, 0u);
+    EXPECT_NE(m_bitmap, 0u);
+    EXPECT_NE(m_oldBitmap, 0u);
+}
+
+TestSurface::~TestSurface() {
+    gdi::SelectObject(m_dc, m_oldBitmap);
+    EXPECT_TRUE(gdi::DeleteObject(m_bitmap));
+    EXPECT_TRUE(gdi::DeleteDC(m_dc));
+}
+
+void TestSurface::setPixels(const std::vector<gdi::COLORREF>& colours) {
+    ASSERT_EQ(colours.size(), std::size_t(m_width) * m_height);
+    for (std::int32_t y = 0; y < m_height; ++y) {
+        for (std::int32_t x = 0; x < m_width; ++x) {
+            gdi::SetPixel(m_dc, x, y, colours[std::size_t(y) * m_width + x]);
+        }
+    }
+}
+
+std::vector<gdi::COLORREF> TestSurface::pixels() const {
+    std::vector<gdi::COLORREF> colours;
+    for (std::int32_t y = 0; y < m_height; ++y) {
+        for (std::int32_t x = 0; x < m_width; ++x) colours.push_back(gdi::GetPixel(m_dc, x, y));
+    }
+    return colours;
+}
+
+void TestSurface::setBits(std::string_view picture) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    for (const char c : picture) {
+        if (c == '|') {
+            ++y;
+            x = 0;
+            continue;
+        }
+        gdi::SetPixel(m_dc, x++, y, c == '1' ? white : black);
+    }
+}
+
+std::string TestSurface::bits() const {
+    std::string picture;
+    for (std::int32_t y = 0; y < m_height; ++y) {
+        if (y > 0) picture += '|';
+        for (std::int32_t x = 0; x < m_width; ++x) {
+            const gdi::COLORREF colour = gdi::GetPixel(m_dc, x, y);
+            picture += colour == white ? '1' : colour == black ? '0' : '?';
+        }
+    }
+    return picture;
+}
+
+}  // namespace blit_test

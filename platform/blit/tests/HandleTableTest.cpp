@@ -1,0 +1,207 @@
+// Handles: creating, selecting and deleting DCs, bitmaps and brushes, stock objects, the
+// desktop DC and bitmap descriptions.
+
+#include <cstdint>
+
+#include "platform/blit/tests/BlitTestSupport.h"
+
+using namespace blit_test;
+using Format = TestSurface::Format;
+
+namespace {
+
+class Handles : public BlitTest {};
+
+gdi::BITMAP describe(gdi::HBITMAP bitmap) {
+    gdi::BITMAP description{};
+    EXPECT_EQ(gdi::GetObjectA(bitmap, sizeof(gdi::BITMAP), &description), 24);
+    return description;
+}
+
+TEST_F(Handles, AFreshMemoryDcHoldsTheStockMonochromeBitmap) {
+    const int live = gdi::liveObjectCount();
+    const gdi::HDC dc = gdi::CreateCompatibleDC(0);
+    ASSERT_NE(dc, 0u);
+    EXPECT_EQ(gdi::liveObjectCount(), live + 1);
+    EXPECT_EQ(gdi::GetBkColor(dc), white);
+    EXPECT_EQ(gdi::GetTextColor(dc), black);
+
+    const gdi::HBITMAP own = gdi::CreateCompatibleBitmap(dc, 3, 2);
+    const gdi::HBITMAP stock = gdi::SelectObject(dc, own);
+    ASSERT_NE(stock, 0u);
+    const gdi::BITMAP initial = describe(stock);
+    EXPECT_EQ(initial.bmWidth, 1);
+    EXPECT_EQ(initial.bmHeight, 1);
+    EXPECT_EQ(initial.bmBitsPixel, 1);
+    EXPECT_EQ(describe(own).bmBitsPixel, 1);  // the format of the stock bitmap
+
+    EXPECT_EQ(gdi::SelectObject(dc, stock), own);
+    EXPECT_FALSE(gdi::DeleteObject(stock));  // stock objects stay
+    EXPECT_TRUE(gdi::DeleteObject(own));
+    EXPECT_TRUE(gdi::DeleteDC(dc));
+}
+
+TEST_F(Handles, StockObjectsAreNotCounted) {
+    const int live = gdi::liveObjectCount();
+    const gdi::HDC first = gdi::CreateCompatibleDC(0);
+    const gdi::HDC second = gdi::CreateCompatibleDC(first);
+    EXPECT_EQ(gdi::liveObjectCount(), live + 2);
+    // Both hold the one stock bitmap and the stock brush.
+    const gdi::HBRUSH brush = gdi::CreateSolidBrush(black);
+    const gdi::HBRUSH stockBrush = gdi::SelectObject(first, brush);
+    EXPECT_NE(stockBrush, 0u);
+    EXPECT_EQ(gdi::SelectObject(second, brush), stockBrush);
+    EXPECT_FALSE(gdi::DeleteObject(stockBrush));
+    EXPECT_EQ(gdi::liveObjectCount(), live + 3);
+    EXPECT_TRUE(gdi::DeleteDC(first));
+    EXPECT_FALSE(gdi::DeleteObject(brush));  // still in the second DC
+    EXPECT_TRUE(gdi::DeleteDC(second));
+    EXPECT_TRUE(gdi::DeleteObject(brush));
+}
+
+TEST_F(Handles, CompatibleBitmapFormats) {
+    const gdi::HDC screen = gdi::GetDC(gdi::GetDesktopWindow());
+    const gdi::HDC memory = gdi::CreateCompatibleDC(screen);
+    const gdi::HBITMAP colour = gdi::CreateCompatibleBitmap(screen, 5, 4);
+    const gdi::HBITMAP mono = gdi::CreateCompatibleBitmap(memory, 5, 4);
+    const gdi::HBITMAP old = gdi::SelectObject(memory, colour);
+    const gdi::HBITMAP likeSelected = gdi::CreateCompatibleBitmap(memory, 70, 1);
+
+    const gdi::BITMAP c = describe(colour);
+    EXPECT_EQ(c.bmType, 0);
+    EXPECT_EQ(c.bmWidth, 5);
+    EXPECT_EQ(c.bmHeight, 4);
+    EXPECT_EQ(c.bmWidthBytes, 20);
+    EXPECT_EQ(c.bmPlanes, 1);
+    EXPECT_EQ(c.bmBitsPixel, 32);
+    EXPECT_EQ(c.bmBits, 0u);
+    const gdi::BITMAP m = describe(mono);
+    EXPECT_EQ(m.bmBitsPixel, 1);
+    EXPECT_EQ(m.bmWidthBytes, 8);  // rows of 64-bit words
+    EXPECT_EQ(describe(likeSelected).bmBitsPixel, 32);
+    EXPECT_EQ(describe(likeSelected).bmWidthBytes, 280);
+
+    EXPECT_NE(gdi::colourPixels(colour).pixels, nullptr);
+    EXPECT_EQ(gdi::colourPixels(colour).stride, 5);
+    EXPECT_EQ(gdi::colourPixels(mono).pixels, nullptr);
+
+    gdi::SelectObject(memory, old);
+    for (const gdi::HBITMAP b : {colour, mono, likeSelected}) EXPECT_TRUE(gdi::DeleteObject(b));
+    EXPECT_TRUE(gdi::DeleteDC(memory));
+    EXPECT_EQ(gdi::ReleaseDC(gdi::GetDesktopWindow(), screen), 1);
+}
+
+TEST_F(Handles, BadBitmapRequestsGiveZero) {
+    const gdi::HDC screen = gdi::GetDC(gdi::GetDesktopWindow());
+    EXPECT_EQ(gdi::CreateCompatibleBitmap(screen, 0, 5), 0u);
+    EXPECT_EQ(gdi::CreateCompatibleBitmap(screen, 5, 0), 0u);
+    EXPECT_EQ(gdi::CreateCompatibleBitmap(screen, -1, 5), 0u);
+    EXPECT_EQ(gdi::CreateCompatibleBitmap(screen, 1 << 20, 1 << 20), 0u);
+    EXPECT_EQ(gdi::CreateCompatibleBitmap(0, 5, 5), 0u);
+    EXPECT_EQ(gdi::CreateCompatibleBitmap(0xDEAD, 5, 5), 0u);
+    EXPECT_EQ(gdi::CreateCompatibleDC(0xDEAD), 0u);
+    const gdi::HBRUSH brush = gdi::CreateSolidBrush(white);
+    EXPECT_EQ(gdi::CreateCompatibleBitmap(brush, 5, 5), 0u);
+    EXPECT_EQ(gdi::CreateCompatibleDC(brush), 0u);
+    EXPECT_TRUE(gdi::DeleteObject(brush));
+}
+
+TEST_F(Handles, ABitmapIsSelectedInOneDcAtATime) {
+    const gdi::HDC first = gdi::CreateCompatibleDC(0);
+    const gdi::HDC second = gdi::CreateCompatibleDC(0);
+    const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(first, 2, 2);
+    const gdi::HBITMAP stock = gdi::SelectObject(first, bitmap);
+    EXPECT_EQ(gdi::SelectObject(second, bitmap), 0u);
+    EXPECT_EQ(gdi::SelectObject(first, bitmap), bitmap);  // already there
+    EXPECT_FALSE(gdi::DeleteObject(bitmap));
+    // DeleteDC gives the bitmap up without deleting it.
+    EXPECT_TRUE(gdi::DeleteDC(first));
+    EXPECT_EQ(gdi::SelectObject(second, bitmap), stock);
+    EXPECT_EQ(gdi::SelectObject(second, stock), bitmap);
+    EXPECT_TRUE(gdi::DeleteObject(bitmap));
+    EXPECT_TRUE(gdi::DeleteDC(second));
+}
+
+TEST_F(Handles, DeletingTwiceOrNothingDoesNoHarm) {
+    const gdi::HDC dc = gdi::CreateCompatibleDC(0);
+    const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(dc, 2, 2);
+    const gdi::HBRUSH brush = gdi::CreateSolidBrush(white);
+    EXPECT_TRUE(gdi::DeleteObject(bitmap));
+    EXPECT_FALSE(gdi::DeleteObject(bitmap));
+    EXPECT_TRUE(gdi::DeleteObject(brush));
+    EXPECT_FALSE(gdi::DeleteObject(brush));
+    EXPECT_FALSE(gdi::DeleteObject(0));
+    EXPECT_FALSE(gdi::DeleteObject(0xDEADBEEF));
+    EXPECT_FALSE(gdi::DeleteObject(dc));  // DCs go with DeleteDC
+    EXPECT_FALSE(gdi::DeleteDC(bitmap));
+    EXPECT_TRUE(gdi::DeleteDC(dc));
+    EXPECT_FALSE(gdi::DeleteDC(dc));
+    EXPECT_FALSE(gdi::DeleteDC(0));
+    // A deleted DC's handle finds nothing.
+    EXPECT_EQ(gdi::SelectObject(dc, brush), 0u);
+    EXPECT_EQ(gdi::GetBkColor(dc), invalidColour);
+    EXPECT_EQ(gdi::SetBkColor(dc, white), invalidColour);
+}
+
+TEST_F(Handles, SelectingWhatIsNoBitmapOrBrushFails) {
+    const gdi::HDC dc = gdi::CreateCompatibleDC(0);
+    const gdi::HDC other = gdi::CreateCompatibleDC(0);
+    EXPECT_EQ(gdi::SelectObject(dc, 0), 0u);
+    EXPECT_EQ(gdi::SelectObject(dc, other), 0u);
+    EXPECT_EQ(gdi::SelectObject(dc, 0xDEADBEEF), 0u);
+    const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(dc, 1, 1);
+    EXPECT_EQ(gdi::SelectObject(0, bitmap), 0u);
+    // The desktop DC takes no bitmap.
+    EXPECT_EQ(gdi::SelectObject(gdi::GetDC(gdi::GetDesktopWindow()), bitmap), 0u);
+    EXPECT_TRUE(gdi::DeleteObject(bitmap));
+    EXPECT_TRUE(gdi::DeleteDC(dc));
+    EXPECT_TRUE(gdi::DeleteDC(other));
+}
+
+TEST_F(Handles, HandleValuesAreNotGivenAgainSoon) {
+    gdi::HANDLE previous = 0;
+    for (int i = 0; i < 100; ++i) {
+        const gdi::HBRUSH brush = gdi::CreateSolidBrush(black);
+        EXPECT_GT(brush, previous);
+        EXPECT_TRUE(gdi::DeleteObject(brush));
+        previous = brush;
+    }
+}
+
+TEST_F(Handles, TheDesktop) {
+    const gdi::HWND desktop = gdi::GetDesktopWindow();
+    EXPECT_NE(desktop, 0u);
+    const gdi::HDC screen = gdi::GetDC(desktop);
+    EXPECT_NE(screen, 0u);
+    EXPECT_EQ(gdi::GetDC(desktop), screen);
+    EXPECT_EQ(gdi::GetDC(desktop + 1), 0u);
+    EXPECT_EQ(gdi::GetDC(0), 0u);
+    EXPECT_FALSE(gdi::DeleteDC(screen));
+    EXPECT_EQ(gdi::ReleaseDC(desktop, screen), 1);
+    EXPECT_EQ(gdi::ReleaseDC(desktop, 0xDEAD), 0);
+    EXPECT_EQ(gdi::GetBkColor(screen), white);
+    EXPECT_EQ(gdi::GetTextColor(screen), black);
+}
+
+TEST_F(Handles, DcColoursReturnTheirPreviousValue) {
+    TestSurface surface(Format::Colour, 1, 1);
+    EXPECT_EQ(gdi::SetBkColor(surface.dc(), 0x00112233), white);
+    EXPECT_EQ(gdi::SetBkColor(surface.dc(), white), 0x00112233u);
+    EXPECT_EQ(gdi::SetTextColor(surface.dc(), 0x00445566), black);
+    EXPECT_EQ(gdi::GetTextColor(surface.dc()), 0x00445566u);
+    EXPECT_EQ(gdi::GetBkColor(surface.dc()), white);
+}
+
+TEST_F(Handles, GetObjectOnlyDescribesBitmaps) {
+    TestSurface surface(Format::Colour, 2, 3);
+    gdi::BITMAP description{};
+    EXPECT_EQ(gdi::GetObjectA(surface.bitmap(), 23, &description), 0);
+    EXPECT_EQ(gdi::GetObjectA(surface.bitmap(), 24, nullptr), 24);
+    EXPECT_EQ(gdi::GetObjectA(surface.dc(), 24, &description), 0);
+    EXPECT_EQ(gdi::GetObjectA(0, 24, &description), 0);
+    EXPECT_EQ(gdi::GetObjectA(surface.bitmap(), 100, &description), 24);
+    EXPECT_EQ(description.bmWidth, 2);
+    EXPECT_EQ(description.bmHeight, 3);
+}
+
+}  // namespace
