@@ -1,6 +1,7 @@
 #include "raster/cSprite.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/Screen.h"
 #include "raster/cSpriteBitmaps.h"
@@ -12,16 +13,18 @@ using numeric::checkedSubtract;
 namespace {
 
 // |value|, raising on the one value whose magnitude does not fit.
-std::int32_t absolute(std::int32_t value) { return value < 0 ? numeric::checkedNegate(value) : value; }
+std::int32_t absolute(std::int32_t value) {
+    return value < 0 ? numeric::checkedNegate(value) : value;
+}
 
 }  // namespace
 
 cSprite::cSprite() {
     const platform::Screen& screen = platform::screen();
-    m_lDrawnX = numeric::divideRounded(-static_cast<double>(screen.Width()),
-                                       screen.TwipsPerPixelX());
-    m_lDrawnY = numeric::divideRounded(-static_cast<double>(screen.Height()),
-                                       screen.TwipsPerPixelY());
+    m_lDrawnX =
+        numeric::divideRounded(-static_cast<double>(screen.Width()), screen.TwipsPerPixelX());
+    m_lDrawnY =
+        numeric::divideRounded(-static_cast<double>(screen.Height()), screen.TwipsPerPixelY());
     m_lPreviousX = m_lDrawnX;
     m_lPreviousY = m_lDrawnY;
 }
@@ -80,8 +83,8 @@ bool cSprite::BltInTwo() const {
 
 void cSprite::StageToScreen(gdi::HDC lHDC, gdi::HDC lStageHDC) {
     if (BltInTwo()) {
-        gdi::BitBlt(lHDC, m_lPreviousX, m_lPreviousY, m_lWidth, m_lHeight, lStageHDC,
-                    m_lPreviousX, m_lPreviousY, gdi::SRCCOPY);
+        gdi::BitBlt(lHDC, m_lPreviousX, m_lPreviousY, m_lWidth, m_lHeight, lStageHDC, m_lPreviousX,
+                    m_lPreviousY, gdi::SRCCOPY);
         gdi::BitBlt(lHDC, m_lDrawnX, m_lDrawnY, m_lWidth, m_lHeight, lStageHDC, m_lDrawnX,
                     m_lDrawnY, gdi::SRCCOPY);
         return;

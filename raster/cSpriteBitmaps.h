@@ -40,20 +40,24 @@ private:
     };
 
     bool BuildMask(std::int32_t lWidth, std::int32_t lHeight, gdi::COLORREF crColor);
+    // The last steps of both creates, once sheet and mask stand: counts, cell size, build
+    // surface. Counts must be at least 1.
+    bool LayOutCells(std::int32_t lXImageCount, std::int32_t lYImageCount, std::int32_t sheetWidth,
+                     std::int32_t sheetHeight);
     Corner CellOrigin(std::int32_t lCell) const;
     void ReleaseSurfaces();
 
-    gdi::HDC m_hSpriteDC{0};          // the sheet image, display colour format
+    gdi::HDC m_hSpriteDC{0};  // the sheet image, display colour format
     gdi::HBITMAP m_hSpriteBmp{0};
     gdi::HBITMAP m_hSpriteOldBmp{0};
-    gdi::HDC m_hMaskDC{0};            // the mask: white (1) where opaque, black (0) where not
+    gdi::HDC m_hMaskDC{0};  // the mask: white (1) where opaque, black (0) where not
     gdi::HBITMAP m_hMaskBmp{0};
     gdi::HBITMAP m_hMaskOldBmp{0};
-    gdi::HDC m_hBuildDC{0};           // one cell, screen colour format
+    gdi::HDC m_hBuildDC{0};  // one cell, screen colour format
     gdi::HBITMAP m_hBuildBmp{0};
     gdi::HBITMAP m_hBuildOldBmp{0};
-    std::int32_t m_lCellWidth{0};     // cell width, pixels
-    std::int32_t m_lCellHeight{0};    // cell height, pixels
-    std::int32_t m_lXImageCount{0};   // cells per row
-    std::int32_t m_lYImageCount{0};   // rows
+    std::int32_t m_lCellWidth{0};    // cell width, pixels
+    std::int32_t m_lCellHeight{0};   // cell height, pixels
+    std::int32_t m_lXImageCount{0};  // cells per row
+    std::int32_t m_lYImageCount{0};  // rows
 };

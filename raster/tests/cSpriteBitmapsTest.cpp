@@ -1,0 +1,367 @@
+#include "raster/cSpriteBitmaps.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "RasterTestSupport.h"
+#include "raster/SurfaceFaults.h"
+#include "raster/cBitmap.h"
+
+namespace {
+
+using mGDI::faults::Call;
+using mGDI::faults::ScopedFailure;
+using rastertest::Lines;
+using rastertest::OwnedPicture;
+
+// White and green pixels side by side, so that a key of either colour shows what it does to
+// the other.
+const Lines kSheet{"RGWB", "GGRW"};
+
+// A destination with white background and black text colours, as memory DCs have.
+void makeDestination(cBitmap& destination, std::int32_t width, std::int32_t height,
+                     gdi::COLORREF colour = rastertest::kYellow) {
+    ASSERT_TRUE(destination.CreateAtSize(width, height));
+    destination.SetColor(colour);
+}
+
+class cSpriteBitmapsTest : public rastertest::LiveObjectsTest {
+protected:
+    static Lines transparentDrawn(cSpriteBitmaps& sheet, std::int32_t width, std::int32_t height,
+                                  std::int32_t lX, std::int32_t lY, std::int32_t lCell,
+                                  bool bUseBuildDC) {
+        cBitmap destination;
+        makeDestination(destination, width, height);
+        sheet.TransparentDraw(destination.hdc(), lX, lY, lCell, bUseBuildDC);
+        return rastertest::readLines(destination.hdc(), 0, 0, width, height);
+    }
+
+    static Lines directDrawn(cSpriteBitmaps& sheet, std::int32_t width, std::int32_t height,
+                             std::int32_t lX, std::int32_t lY, std::int32_t lCell) {
+        cBitmap destination;
+        makeDestination(destination, width, height);
+        sheet.DirectBltSprite(destination.hdc(), lX, lY, lCell);
+        return rastertest::readLines(destination.hdc(), 0, 0, width, height);
+    }
+
+    rastertest::TempFolder m_folder;
+    const std::string m_sheetFile = m_folder.writeBmp("sheet.bmp", kSheet);
+};
+
+// --- Masks ------------------------------------------------------------------------------------
+
+struct KeyCase {
+    const char* name;
+    bool fromPicture;
+    gdi::COLORREF key;
+    Lines sheetAfterCreate;  // as DirectBltSprite shows it
+    Lines drawnOnYellow;     // as TransparentDraw leaves a yellow destination
+};
+
+void PrintTo(const KeyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class KeyColourTest : public cSpriteBitmapsTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyColourTest, MaskIsBuiltFromTheKeyColour) {
+    const KeyCase& row = GetParam();
+    const OwnedPicture picture = OwnedPicture::colour(kSheet);
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(row.fromPicture ? sheet.CreateFromPicture(picture, 1, 1, nullptr, row.key)
+                                : sheet.CreateFromFile(m_sheetFile, 1, 1, "", row.key));
+    EXPECT_EQ(sheet.CellWidth(), 4);
+    EXPECT_EQ(sheet.CellHeight(), 2);
+
+    EXPECT_EQ(directDrawn(sheet, 4, 2, 0, 0, 1), row.sheetAfterCreate);
+    EXPECT_EQ(transparentDrawn(sheet, 4, 2, 0, 0, 1, true), row.drawnOnYellow);
+    EXPECT_EQ(transparentDrawn(sheet, 4, 2, 0, 0, 1, false), row.drawnOnYellow);
+    EXPECT_EQ(picture.lines(), kSheet) << "the picture is not altered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyColourTest,
+    ::testing::Values(
+        // The sheet is unchanged; every white pixel is transparent.
+        KeyCase{"WhiteFromFile", false, rastertest::kWhite, kSheet, {"RGYB", "GGRY"}},
+        KeyCase{"WhiteFromPicture", true, rastertest::kWhite, kSheet, {"RGYB", "GGRY"}},
+        // Green turns white in the sheet and transparent; what was white stays opaque white.
+        KeyCase{"GreenFromFile", false, rastertest::kGreen, {"RWWB", "WWRW"}, {"RYWB", "YYRW"}},
+        KeyCase{"GreenFromPicture", true, rastertest::kGreen, {"RWWB", "WWRW"}, {"RYWB", "YYRW"}}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// A given mask is white where opaque; the sheet, white where transparent, is left as it is
+// even though a key colour is passed.
+const Lines kMaskedSheet{"RWGB"};
+const Lines kMask{"WKWW"};
+const Lines kMaskedOnYellow{"RYGB"};
+
+TEST_F(cSpriteBitmapsTest, MaskFileIsUsedUnchanged) {
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(sheet.CreateFromFile(m_folder.writeBmp("masked.bmp", kMaskedSheet), 1, 1,
+                                     m_folder.writeBmp("mask.bmp", kMask), rastertest::kGreen));
+    EXPECT_EQ(directDrawn(sheet, 4, 1, 0, 0, 1), kMaskedSheet);
+    EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, true), kMaskedOnYellow);
+    EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, false), kMaskedOnYellow);
+}
+
+TEST_F(cSpriteBitmapsTest, MaskPictureIsUsedUnchangedInEitherFormat) {
+    const OwnedPicture picture = OwnedPicture::colour(kMaskedSheet);
+    const OwnedPicture colourMask = OwnedPicture::colour(kMask);
+    const OwnedPicture monochromeMask = OwnedPicture::monochrome(kMask);
+    for (const OwnedPicture* mask : {&colourMask, &monochromeMask}) {
+        SCOPED_TRACE(mask == &colourMask ? "colour mask" : "monochrome mask");
+        cSpriteBitmaps sheet;
+        ASSERT_TRUE(sheet.CreateFromPicture(picture, 1, 1, mask, rastertest::kGreen));
+        EXPECT_EQ(directDrawn(sheet, 4, 1, 0, 0, 1), kMaskedSheet);
+        EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, true), kMaskedOnYellow);
+        EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, false), kMaskedOnYellow);
+    }
+    EXPECT_EQ(monochromeMask.lines(), kMask);
+}
+
+// --- Cells ------------------------------------------------------------------------------------
+
+// A 100 x 40 sheet of 3 x 2 cells of 33 x 20, each cell one colour:
+//   R G B    and the rightmost column, x = 99, orange: it belongs to no cell.
+//   Y C M    Rows from y = 40 on, if any, are orange too.
+std::vector<gdi::COLORREF> cellSheet(std::int32_t height) {
+    const char codes[2][3] = {{'R', 'G', 'B'}, {'Y', 'C', 'M'}};
+    std::vector<gdi::COLORREF> pixels;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < 100; ++x) {
+            const bool inCells = x < 99 && y < 40;
+            pixels.push_back(rastertest::colourOf(inCells ? codes[y / 20][x / 33] : 'O'));
+        }
+    }
+    return pixels;
+}
+
+// A 35 x 22 black destination with the 33 x 20 block at (1, 1) of the given character; ' '
+// leaves it black.
+Lines cellDrawn(char code, std::int32_t rows = 20) {
+    Lines lines = rastertest::uniform(35, 22, 'K');
+    if (code == ' ') return lines;
+    for (std::int32_t y = 1; y <= rows; ++y) {
+        lines[static_cast<std::size_t>(y)].replace(1, 33, 33, code);
+    }
+    return lines;
+}
+
+struct CellCase {
+    const char* name;
+    std::int32_t lCell;
+    char drawn;  // ' ': the cell's corner lies outside the sheet and nothing is drawn
+};
+
+void PrintTo(const CellCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+enum class Way { Direct, ThroughBuildSurface, Straight };
+constexpr Way kWays[] = {Way::Direct, Way::ThroughBuildSurface, Way::Straight};
+
+const char* nameOf(Way way) {
+    switch (way) {
+        case Way::Direct:
+            return "DirectBltSprite";
+        case Way::ThroughBuildSurface:
+            return "TransparentDraw through the build surface";
+        case Way::Straight:
+            return "TransparentDraw straight";
+    }
+    return "";
+}
+
+// The cell drawn at (1, 1) onto a black 35 x 22 destination.
+Lines cellDrawnBy(Way way, cSpriteBitmaps& sheet, std::int32_t lCell) {
+    cBitmap destination;
+    makeDestination(destination, 35, 22, rastertest::kBlack);
+    switch (way) {
+        case Way::Direct:
+            sheet.DirectBltSprite(destination.hdc(), 1, 1, lCell);
+            break;
+        case Way::ThroughBuildSurface:
+            sheet.TransparentDraw(destination.hdc(), 1, 1, lCell, true);
+            break;
+        case Way::Straight:
+            sheet.TransparentDraw(destination.hdc(), 1, 1, lCell, false);
+            break;
+    }
+    return rastertest::readLines(destination.hdc(), 0, 0, 35, 22);
+}
+
+class CellTest : public cSpriteBitmapsTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(CellTest, CellsCountFromOneRowByRow) {
+    const CellCase& row = GetParam();
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(sheet.CreateFromFile(m_folder.writeBmp("cells.bmp", 100, 40, cellSheet(40)), 3, 2));
+    EXPECT_EQ(sheet.CellWidth(), 33);
+    EXPECT_EQ(sheet.CellHeight(), 20);
+    for (Way way : kWays) {
+        EXPECT_EQ(cellDrawnBy(way, sheet, row.lCell), cellDrawn(row.drawn)) << nameOf(way);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellTest,
+    ::testing::Values(CellCase{"First", 1, 'R'}, CellCase{"EndOfFirstRow", 3, 'B'},
+                      CellCase{"StartOfSecondRow", 4, 'Y'}, CellCase{"Last", 6, 'M'},
+                      CellCase{"ZeroLeftOfTheSheet", 0, ' '},
+                      CellCase{"NegativeLeftOfTheSheet", -1, ' '},
+                      CellCase{"NegativeAboveTheSheet", -3, ' '},
+                      CellCase{"BeyondTheLastBelowTheSheet", 7, ' '},
+                      CellCase{"FarBeyondTheLast", 100, ' '}),
+    [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+
+TEST_F(cSpriteBitmapsTest, CellBelowTheLastDrawsOnlyTheRowsInsideTheSheet) {
+    // 41 rows: cell 7's corner (0, 40) leaves one row of the sheet below the cells.
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(sheet.CreateFromFile(m_folder.writeBmp("cells.bmp", 100, 41, cellSheet(41)), 3, 2));
+    ASSERT_EQ(sheet.CellHeight(), 20);
+    for (Way way : kWays) EXPECT_EQ(cellDrawnBy(way, sheet, 7), cellDrawn('O', 1)) << nameOf(way);
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+struct PlaceCase {
+    std::int32_t lX;
+    std::int32_t lY;
+    Lines expected;  // on a 5 x 4 yellow destination
+};
+
+TEST_F(cSpriteBitmapsTest, BuildSurfaceChangesNothingButTheNumberOfCopies) {
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 1, 1, "", rastertest::kGreen));
+    const std::vector<PlaceCase> places{
+        {0, 0, {"RYWBY", "YYRWY", "YYYYY", "YYYYY"}},
+        {2, 1, {"YYYYY", "YYRYW", "YYYYR", "YYYYY"}},
+        {-1, -1, {"YRWYY", "YYYYY", "YYYYY", "YYYYY"}},
+        {3, 3, {"YYYYY", "YYYYY", "YYYYY", "YYYRY"}},
+        {5, 0, rastertest::uniform(5, 4, 'Y')},
+    };
+    for (const PlaceCase& place : places) {
+        SCOPED_TRACE(::testing::Message() << "at " << place.lX << ", " << place.lY);
+        EXPECT_EQ(transparentDrawn(sheet, 5, 4, place.lX, place.lY, 1, true), place.expected);
+        EXPECT_EQ(transparentDrawn(sheet, 5, 4, place.lX, place.lY, 1, false), place.expected);
+    }
+}
+
+// --- Creating again and failing ---------------------------------------------------------------
+
+TEST_F(cSpriteBitmapsTest, SecondCreateReleasesTheFirst) {
+    const Lines otherSheet{"BBB", "BBB", "BBB"};
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 1, 1, "", rastertest::kGreen));
+    const int liveWithOne = liveSinceStart();
+    EXPECT_EQ(liveWithOne, 6) << "sheet, mask and build surface: a DC and a bitmap each";
+
+    ASSERT_TRUE(sheet.CreateFromFile(m_folder.writeBmp("other.bmp", otherSheet), 1, 1));
+    EXPECT_EQ(liveSinceStart(), liveWithOne);
+    EXPECT_EQ(sheet.CellWidth(), 3);
+    EXPECT_EQ(directDrawn(sheet, 3, 3, 0, 0, 1), otherSheet);
+
+    // A create whose sheet is missing has released all of the second one.
+    EXPECT_FALSE(sheet.CreateFromFile(m_folder.path("missing.bmp"), 1, 1));
+    EXPECT_EQ(liveSinceStart(), 0);
+    EXPECT_EQ(sheet.CellWidth(), 3) << "sizes keep the earlier values";
+    EXPECT_EQ(directDrawn(sheet, 3, 3, 0, 0, 1), rastertest::uniform(3, 3, 'Y'));
+}
+
+TEST_F(cSpriteBitmapsTest, MissingSheetOnANewObjectLeavesItEmpty) {
+    cSpriteBitmaps sheet;
+    EXPECT_FALSE(sheet.CreateFromFile(m_folder.path("missing.bmp"), 1, 1));
+    EXPECT_EQ(sheet.CellWidth(), 0);
+    EXPECT_EQ(sheet.CellHeight(), 0);
+    EXPECT_EQ(liveSinceStart(), 0);
+
+    rastertest::TestWindow window(8, 8);
+    for (std::int32_t lCell : {1, 0, -5, 9}) {
+        sheet.TransparentDraw(window.dc(), 1, 1, lCell, true);
+        sheet.TransparentDraw(window.dc(), 1, 1, lCell, false);
+        sheet.DirectBltSprite(window.dc(), 1, 1, lCell);
+    }
+    EXPECT_TRUE(window.drawnRects().empty());
+}
+
+// Counts below 1 are refused before the sheet held is released.
+TEST_F(cSpriteBitmapsTest, CountsBelowOneAreRefusedAndTheSheetHeldStays) {
+    const OwnedPicture picture = OwnedPicture::colour({"BBB"});
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 2, 1, "", rastertest::kGreen));
+    const int liveWithOne = liveSinceStart();
+    const struct {
+        std::int32_t x;
+        std::int32_t y;
+    } counts[] = {{0, 1}, {1, 0}, {0, 0}, {-1, 1}, {1, -2}};
+    for (const auto& count : counts) {
+        SCOPED_TRACE(::testing::Message() << count.x << " x " << count.y);
+        EXPECT_FALSE(sheet.CreateFromFile(m_sheetFile, count.x, count.y));
+        EXPECT_FALSE(sheet.CreateFromPicture(picture, count.x, count.y));
+        EXPECT_EQ(liveSinceStart(), liveWithOne);
+        EXPECT_EQ(sheet.CellWidth(), 2);
+        EXPECT_EQ(sheet.CellHeight(), 2);
+        EXPECT_EQ(directDrawn(sheet, 2, 2, 0, 0, 2), (Lines{"WB", "RW"}));
+    }
+}
+
+struct CreateFailureCase {
+    const char* name;
+    std::optional<Call> failingCall;  // none: the mask file is missing
+    int callsToPass;
+    gdi::COLORREF key;
+    std::int32_t cellWidth;  // after the failed create on a new object
+    int liveObjects;         // what the failed create leaves until the object goes
+};
+
+void PrintTo(const CreateFailureCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CreateFailureTest : public cSpriteBitmapsTest,
+                          public ::testing::WithParamInterface<CreateFailureCase> {};
+
+TEST_P(CreateFailureTest, ReportsFalseAndRollsNothingBack) {
+    const CreateFailureCase& row = GetParam();
+    {
+        cSpriteBitmaps sheet;
+        bool created = true;
+        {
+            std::optional<ScopedFailure> failure;
+            if (row.failingCall) failure.emplace(*row.failingCall, row.callsToPass);
+            const std::string mask = row.failingCall ? "" : m_folder.path("missing-mask.bmp");
+            created = sheet.CreateFromFile(m_sheetFile, 1, 1, mask, row.key);
+        }
+        EXPECT_FALSE(created);
+        EXPECT_EQ(sheet.CellWidth(), row.cellWidth);
+        EXPECT_EQ(liveSinceStart(), row.liveObjects);
+    }
+    EXPECT_EQ(liveSinceStart(), 0) << "the destructor releases what the create left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CreateFailureTest,
+    ::testing::Values(
+        CreateFailureCase{"SheetImage", Call::LoadImage, 0, rastertest::kGreen, 0, 0},
+        CreateFailureCase{"MaskFile", std::nullopt, 0, rastertest::kGreen, 0, 2},
+        // The mask's DC stays, holding its 1 x 1 bitmap.
+        CreateFailureCase{"MaskSurface", Call::CreateCompatibleBitmap, 0, rastertest::kGreen, 0, 3},
+        // The mask stays as made; the key surface's DC does not outlive BuildMask.
+        CreateFailureCase{"KeySurfaceBitmap", Call::CreateCompatibleBitmap, 1, rastertest::kGreen,
+                          0, 4},
+        CreateFailureCase{"KeySurfaceDC", Call::CreateCompatibleDC, 2, rastertest::kGreen, 0, 4},
+        // Sizes and counts are set; sheet, mask and the build surface's DC stay.
+        CreateFailureCase{"BuildSurfaceWhiteKey", Call::CreateCompatibleBitmap, 1,
+                          rastertest::kWhite, 4, 5},
+        CreateFailureCase{"BuildSurfaceGreenKey", Call::CreateCompatibleBitmap, 2,
+                          rastertest::kGreen, 4, 5}),
+    [](const ::testing::TestParamInfo<CreateFailureCase>& info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "raster/cTile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "RasterTestSupport.h"
+#include "platform/window/Screen.h"
+
+namespace {
+
+using rastertest::Lines;
+using rastertest::OwnedPicture;
+using rastertest::Rect;
+
+// A render object whose properties are set by the test; a missing name has no value.
+class TestRender : public platform::PropertyObject {
+public:
+    TestRender(double scaleWidth, double scaleHeight, gdi::HDC hdc)
+        : m_values{{"ScaleWidth", scaleWidth}, {"ScaleHeight", scaleHeight}, {"hdc", hdc}} {}
+    std::optional<double> Property(std::string_view name) const override {
+        const auto value = m_values.find(std::string(name));
+        if (value == m_values.end()) return std::nullopt;
+        return value->second;
+    }
+    void remove(const std::string& name) { m_values.erase(name); }
+
+private:
+    std::map<std::string, double> m_values;
+};
+
+std::vector<Rect> tilesAt(std::initializer_list<std::pair<std::int32_t, std::int32_t>> corners,
+                          std::int32_t size = 50) {
+    std::vector<Rect> rects;
+    for (const auto& [x, y] : corners) rects.push_back({x, y, size, size});
+    return rects;
+}
+
+const std::vector<Rect> kSixTiles =
+    tilesAt({{0, 0}, {50, 0}, {100, 0}, {0, 50}, {50, 50}, {100, 50}});
+const std::vector<Rect> kOneRow = tilesAt({{0, 0}, {50, 0}, {100, 0}});
+
+class cTileTest : public rastertest::LiveObjectsTest {
+protected:
+    std::vector<Rect> tiled(cTile& tile, std::int32_t width, std::int32_t height) {
+        m_window.forgetDrawn();
+        tile.TileDC(m_window.dc(), width, height);
+        return m_window.drawnRects();
+    }
+    std::vector<Rect> tiledObject(cTile& tile) {
+        m_window.forgetDrawn();
+        tile.TileObject();
+        return m_window.drawnRects();
+    }
+
+    const platform::ScopedScreen m_screen{12000, 9000};  // 15 twips a pixel
+    rastertest::TempFolder m_folder;
+    const std::string m_tileFile = m_folder.writeBmp("tile.bmp", rastertest::uniform(50, 50, 'R'));
+    const OwnedPicture m_picture = OwnedPicture::colour(rastertest::uniform(50, 50, 'B'));
+    rastertest::TestWindow m_window{200, 150};
+    // The window's client area, 100 x 50 pixels.
+    TestRender m_render{1500, 750, m_window.dc()};
+};
+
+// --- Tiling a rectangle -----------------------------------------------------------------------
+
+struct TileCase {
+    const char* name;
+    std::int32_t lWidth;
+    std::int32_t lHeight;
+    std::vector<Rect> drawn;
+};
+
+void PrintTo(const TileCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TileDCTest : public cTileTest, public ::testing::WithParamInterface<TileCase> {};
+
+TEST_P(TileDCTest, TilesStartAtEveryMultipleUpToTheBoundsInclusive) {
+    const TileCase& row = GetParam();
+    cTile tile;
+    tile.Picture(m_picture);
+    EXPECT_EQ(tiled(tile, row.lWidth, row.lHeight), row.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, TileDCTest,
+                         ::testing::Values(TileCase{"TwoRows", 100, 50, kSixTiles},
+                                           TileCase{"OneRow", 100, 40, kOneRow},
+                                           TileCase{"JustUnderOneTile", 49, 49, tilesAt({{0, 0}})},
+                                           TileCase{"ZeroDrawsOne", 0, 0, tilesAt({{0, 0}})},
+                                           TileCase{"NegativeWidth", -1, 50, {}},
+                                           TileCase{"NegativeHeight", 100, -1, {}}),
+                         [](const ::testing::TestParamInfo<TileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(cTileTest, TilesRunningOverTheEdgeAreDrawnWhole) {
+    cTile tile;
+    tile.Picture(OwnedPicture::colour({"RGB", "WKY"}));
+    tile.TileDC(m_window.dc(), 4, 2);  // tiles start at x = 0, 3 and y = 0, 2
+    EXPECT_EQ(rastertest::readLines(m_window.dc(), 0, 0, 7, 5),
+              (Lines{"RGBRGBK", "WKYWKYK", "RGBRGBK", "WKYWKYK", "KKKKKKK"}));
+}
+
+TEST_F(cTileTest, EmptyTileDrawsNothing) {
+    cTile fresh;  // its tile object holds no surface: 0 x 0
+    EXPECT_TRUE(tiled(fresh, 100, 50).empty());
+
+    cTile failed;
+    failed.Initialise(m_render);
+    failed.FileName(m_folder.path("missing.bmp"));
+    EXPECT_TRUE(tiled(failed, 100, 50).empty());
+
+    cTile gone;  // no tile object at all
+    gone.Initialise(m_render);
+    gone.FileName(m_tileFile);
+    gone.FileName("");
+    EXPECT_TRUE(tiled(gone, 100, 50).empty());
+}
+
+// --- Tiling a render object -------------------------------------------------------------------
+
+TEST_F(cTileTest, TileObjectTurnsTheClientAreaIntoPixels) {
+    const struct {
+        double scaleWidth, scaleHeight;  // twips
+        std::vector<Rect> drawn;
+    } rows[] = {
+        {1500, 750, kSixTiles},
+        {1499, 750, tilesAt({{0, 0}, {50, 0}, {0, 50}, {50, 50}})},  // 99 pixels across
+        {1500, 749.5, kSixTiles},                                    // rounds to 750: 50 down
+        {1500, 742.5, kOneRow},                                      // rounds to 742: 49 down
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.scaleWidth << " x " << row.scaleHeight);
+        const TestRender render(row.scaleWidth, row.scaleHeight, m_window.dc());
+        cTile tile;
+        tile.Picture(m_picture);
+        tile.Initialise(render);
+        EXPECT_EQ(tiledObject(tile), row.drawn);
+    }
+}
+
+TEST_F(cTileTest, TileObjectWithoutARenderObjectOrItsPropertiesDoesNothing) {
+    cTile tile;
+    tile.Picture(m_picture);
+    EXPECT_TRUE(tiledObject(tile).empty());
+
+    for (const char* name : {"ScaleWidth", "ScaleHeight", "hdc"}) {
+        TestRender render(1500, 750, m_window.dc());
+        render.remove(name);
+        tile.Initialise(render);
+        EXPECT_TRUE(tiledObject(tile).empty()) << "without " << name;
+    }
+}
+
+TEST_F(cTileTest, AfterPictureTileObjectNeedsAFreshInitialise) {
+    cTile tile;
+    tile.Initialise(m_render);
+    tile.Picture(m_picture);
+    EXPECT_TRUE(tiledObject(tile).empty());
+    tile.Initialise(m_render);
+    EXPECT_EQ(tiledObject(tile), kSixTiles);
+}
+
+// --- Loading by name --------------------------------------------------------------------------
+
+TEST_F(cTileTest, FileNameLoadsOnlyWhileARenderObjectIsSet) {
+    cTile tile;
+    tile.FileName(m_tileFile);
+    EXPECT_TRUE(tiled(tile, 100, 50).empty()) << "no render object: nothing loaded";
+
+    tile.Initialise(m_render);
+    tile.FileName(m_tileFile);  // not taken for loaded by the first call
+    EXPECT_EQ(tiledObject(tile), kSixTiles);
+}
+
+TEST_F(cTileTest, FileNameAlreadyLoadedIsNotLoadedAgain) {
+    cTile tile;
+    tile.Initialise(m_render);
+    tile.FileName(m_tileFile);
+    std::filesystem::remove(m_tileFile);
+    tile.FileName(m_tileFile);  // a reload would fail and empty the tile
+    EXPECT_EQ(tiled(tile, 100, 50), kSixTiles);
+}
+
+TEST_F(cTileTest, EmptyFileNameOnANewTilerDoesNothing) {
+    cTile tile;
+    tile.Initialise(m_render);
+    tile.FileName("");  // equal to the unset name: the render object is not forgotten
+    tile.FileName(m_tileFile);
+    EXPECT_EQ(tiledObject(tile), kSixTiles);
+}
+
+TEST_F(cTileTest, EmptyFileNameForgetsTileAndRenderObject) {
+    const int liveBefore = gdi::liveObjectCount();
+    cTile tile;
+    tile.Initialise(m_render);
+    tile.FileName(m_tileFile);
+    tile.FileName("");
+    EXPECT_TRUE(tiledObject(tile).empty());
+    EXPECT_EQ(gdi::liveObjectCount(), liveBefore) << "the tile's surface is released";
+
+    tile.FileName(m_tileFile);
+    tile.Initialise(m_render);
+    EXPECT_TRUE(tiledObject(tile).empty()) << "loaded nothing without a render object";
+
+    tile.FileName(m_tileFile);  // a new tile object is made to load into
+    EXPECT_EQ(tiledObject(tile), kSixTiles);
+}
+
+TEST_F(cTileTest, FailedLoadEmptiesTheTileAndForgetsTheName) {
+    const int liveBefore = gdi::liveObjectCount();
+    cTile tile;
+    tile.Initialise(m_render);
+    tile.FileName(m_tileFile);
+    tile.FileName(m_folder.path("missing.bmp"));
+    EXPECT_TRUE(tiled(tile, 100, 50).empty());
+    EXPECT_EQ(gdi::liveObjectCount(), liveBefore);
+
+    tile.FileName(m_tileFile);  // the earlier name loads again
+    EXPECT_EQ(tiled(tile, 100, 50), kSixTiles);
+}
+
+}  // namespace
