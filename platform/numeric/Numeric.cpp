@@ -31,7 +31,9 @@ std::int32_t roundToInt32(double value) {
     return fitInt32(std::nearbyint(value), value);
 }
 
-std::int32_t floorToInt32(double value) { return fitInt32(std::floor(value), value); }
+std::int32_t floorToInt32(double value) {
+    return fitInt32(std::floor(value), value);
+}
 
 std::int32_t divide(std::int32_t dividend, std::int32_t divisor) {
     if (divisor == 0) throw DivisionByZeroError();
@@ -59,7 +61,9 @@ std::int32_t checkedMultiply(std::int32_t a, std::int32_t b) {
     return fit(static_cast<std::int64_t>(a) * b, "multiply");
 }
 
-std::int32_t checkedNegate(std::int32_t a) { return fit(-static_cast<std::int64_t>(a), "negate"); }
+std::int32_t checkedNegate(std::int32_t a) {
+    return fit(-static_cast<std::int64_t>(a), "negate");
+}
 
 std::int16_t narrowToInt16(std::int32_t value) {
     if (value < std::numeric_limits<std::int16_t>::min() ||

@@ -41,7 +41,9 @@ std::int32_t checkedAdd(std::int32_t a, std::int32_t b);
 std::int32_t checkedSubtract(std::int32_t a, std::int32_t b);
 std::int32_t checkedMultiply(std::int32_t a, std::int32_t b);
 std::int32_t checkedNegate(std::int32_t a);
-inline std::int32_t checkedIncrement(std::int32_t a) { return checkedAdd(a, 1); }
+inline std::int32_t checkedIncrement(std::int32_t a) {
+    return checkedAdd(a, 1);
+}
 // Remainder of the truncating division: takes the sign of the dividend.
 std::int32_t remainder(std::int32_t dividend, std::int32_t divisor);
 
@@ -52,6 +54,8 @@ std::int16_t narrowToInt16(std::int32_t value);
 using Flag = std::int16_t;
 constexpr Flag kTrue = -1;
 constexpr Flag kFalse = 0;
-constexpr Flag toFlag(bool value) { return value ? kTrue : kFalse; }
+constexpr Flag toFlag(bool value) {
+    return value ? kTrue : kFalse;
+}
 
 }  // namespace numeric

@@ -13,10 +13,18 @@ const App* installedApp = &kDefaultApp;
 
 }  // namespace
 
-const Screen& screen() { return *installedScreen; }
-const App& app() { return *installedApp; }
-void installScreen(const Screen* screen) { installedScreen = screen ? screen : &kDefaultScreen; }
-void installApp(const App* app) { installedApp = app ? app : &kDefaultApp; }
+const Screen& screen() {
+    return *installedScreen;
+}
+const App& app() {
+    return *installedApp;
+}
+void installScreen(const Screen* screen) {
+    installedScreen = screen ? screen : &kDefaultScreen;
+}
+void installApp(const App* app) {
+    installedApp = app ? app : &kDefaultApp;
+}
 
 std::int32_t screenPixelsX(const Screen& screen) {
     return numeric::divideRounded(screen.Width(), screen.TwipsPerPixelX());

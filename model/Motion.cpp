@@ -1,0 +1,63 @@
+#include "model/Motion.h"
+
+#include "platform/numeric/Numeric.h"
+#include "raster/cSprite.h"
+
+using numeric::checkedAdd;
+using numeric::checkedSubtract;
+
+namespace model {
+
+namespace {
+
+// Apart when at least one of the four separations holds; all four are evaluated.
+bool apart(const cSprite& ball, const cSprite& other) {
+    const bool right = ball.x() >= checkedAdd(other.x(), other.Width());
+    const bool left = ball.x() <= checkedSubtract(other.x(), other.Width());
+    const bool above = ball.y() <= checkedSubtract(other.y(), other.Height());
+    const bool below = ball.y() >= checkedAdd(other.y(), other.Height());
+    return right || left || above || below;
+}
+
+void exchangeDirections(cSprite& ball, cSprite& other) {
+    const std::int32_t xDir = ball.XDir();
+    ball.XDir(other.XDir());
+    other.XDir(xDir);
+    const std::int32_t yDir = ball.YDir();
+    ball.YDir(other.YDir());
+    other.YDir(yDir);
+}
+
+// Reverses a component only beyond an edge and moving outward; a 0 takes the far-edge branch,
+// where reversing leaves it 0.
+std::int32_t rebound(std::int32_t direction, std::int32_t position, std::int32_t farEdge) {
+    if (direction < 0) return position < 0 ? numeric::checkedNegate(direction) : direction;
+    return position > farEdge ? numeric::checkedNegate(direction) : direction;
+}
+
+}  // namespace
+
+void MotionTurn(Balls balls, std::size_t index, std::int32_t width, std::int32_t height) {
+    cSprite& ball = *balls[index];
+
+    // 1. Move.
+    if (ball.Active()) ball.IncrementPosition();
+
+    // 2. Contacts with every later ball, at their positions of this moment.
+    for (std::size_t later = index + 1; later < balls.size(); ++later) {
+        cSprite& other = *balls[later];
+        if (!apart(ball, other)) exchangeDirections(ball, other);
+    }
+
+    // 3, 4. Rebounds against this ball's own size.
+    ball.XDir(rebound(ball.XDir(), ball.x(), checkedSubtract(width, ball.Width())));
+    ball.YDir(rebound(ball.YDir(), ball.y(), checkedSubtract(height, ball.Height())));
+}
+
+void MotionStep(Balls balls, std::int32_t width, std::int32_t height) {
+    for (std::size_t index = 0; index < balls.size(); ++index) {
+        MotionTurn(balls, index, width, height);
+    }
+}
+
+}  // namespace model

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Scene.h"
+
+using scene::FixedContainer;
+using scene::TestDemonstration;
+
+namespace {
+
+class Placement : public ::testing::Test {
+protected:
+    FixedContainer container{{640, 480}};
+    numeric::Random random;
+    TestDemonstration demo{container, random};
+    cSprite ball;
+};
+
+struct DirectionCase {
+    std::int32_t speed;
+    double draw;
+    std::int32_t component;
+};
+
+TEST_F(Placement, DirectionComponentsRoundHalvesToEven) {
+    // (r * S - S / 2) * 2, rounded half to even.
+    const DirectionCase cases[] = {
+        {1, 0.25, 0}, {1, 0.75, 0},  {1, 0.0, -1},  {1, 0.9, 1},  {3, 0.0, -3},     {3, 0.25, -2},
+        {3, 0.5, 0},  {3, 0.75, 2},  {5, 0.25, -2}, {5, 0.75, 2}, {7, 0.25, -4},    {7, 0.75, 4},
+        {7, 0.0, -7}, {9, 0.25, -4}, {9, 0.75, 4},  {9, 0.0, -9}, {9, 0.999999, 9},
+    };
+    for (const auto& c : cases) {
+        demo.m_lSpeed = c.speed;
+        random.queue(c.draw);
+        random.queue(0.0);  // YDir -S: the pair is never (0, 0), so one pass
+        demo.NewDirection(ball);
+        EXPECT_EQ(ball.XDir(), c.component) << "S=" << c.speed << " r=" << c.draw;
+    }
+}
+
+TEST_F(Placement, DirectionDrawRepeatsOnlyWhileBothComponentsAreZero) {
+    demo.m_lSpeed = 1;
+    ball.XDir(5);  // an earlier direction does not stop the first pass
+    ball.YDir(5);
+    for (double draw : {0.25, 0.75, 0.5, 0.5, 0.25, 0.9, 0.1}) random.queue(draw);
+    demo.NewDirection(ball);
+    EXPECT_EQ(ball.XDir(), 0);
+    EXPECT_EQ(ball.YDir(), 1);
+    EXPECT_EQ(random.queued(), 1u) << "three passes take exactly six draws";
+}
+
+TEST_F(Placement, NoDrawEndsAtRest) {
+    demo.m_lSpeed = 1;
+    for (int i = 0; i < 10000; ++i) {
+        demo.NewDirection(ball);
+        ASSERT_TRUE(ball.XDir() != 0 || ball.YDir() != 0);
+        ASSERT_LE(std::abs(ball.XDir()), 1);
+        ASSERT_LE(std::abs(ball.YDir()), 1);
+    }
+}
+
+TEST_F(Placement, TwelveSlotsAcrossTheField) {
+    const struct {
+        std::int32_t ballWidth;
+        std::vector<std::int32_t> slots;
+    } cases[] = {
+        {32, {49, 99, 148, 197, 247, 296, 345, 395, 444, 493, 543, 592}},
+        {31, {49, 99, 148, 198, 247, 297, 346, 396, 445, 495, 544, 594}},
+    };
+    for (const auto& c : cases) {
+        demo.m_lSpeed = 5;
+        demo.makeBalls(c.ballWidth, c.ballWidth);
+        std::vector<std::int32_t> slots;
+        for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
+            demo.ResetBall(demo.ball(i));
+            slots.push_back(demo.ball(i).x());
+            EXPECT_TRUE(demo.ball(i).Active());
+            EXPECT_EQ(demo.m_lPlaceCount, i % model::kBallCount);
+        }
+        EXPECT_EQ(slots, c.slots) << "ball width " << c.ballWidth;
+    }
+}
+
+TEST_F(Placement, DrawOrderIsDirectionThenHeightBallByBall) {
+    demo.m_lSpeed = 5;
+    demo.makeBalls(32, 32);
+    // Ball 1: a (0, 0) pair, then (0.75, 0.25) -> (2, -2), then height 0.5 of 448 -> 224.
+    // Ball 2: (0.0, 0.999) -> (-5, 5), height 0.0 -> 0.
+    for (double draw : {0.5, 0.5, 0.75, 0.25, 0.5, 0.0, 0.999, 0.0}) random.queue(draw);
+    demo.ResetBall(demo.ball(1));
+    demo.ResetBall(demo.ball(2));
+    EXPECT_EQ(demo.ball(1).XDir(), 2);
+    EXPECT_EQ(demo.ball(1).YDir(), -2);
+    EXPECT_EQ(demo.ball(1).y(), 224);
+    EXPECT_EQ(demo.ball(2).XDir(), -5);
+    EXPECT_EQ(demo.ball(2).YDir(), 5);
+    EXPECT_EQ(demo.ball(2).y(), 0);
+}
+
+TEST_F(Placement, AFieldLowerThanABallGivesNegativeHeights) {
+    container.resize({640, 20});
+    demo.m_lSpeed = 5;
+    demo.makeBalls(32, 32);
+    demo.resetAll();
+    for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
+        EXPECT_GE(demo.ball(i).y(), -12);
+        EXPECT_LE(demo.ball(i).y(), 0);
+    }
+    EXPECT_EQ(demo.m_lPlaceCount, 0);
+}
+
+TEST_F(Placement, TheSameCommandsGiveTheSameLayoutEveryRun) {
+    auto layout = [] {
+        FixedContainer field({906, 525});
+        numeric::Random fresh;
+        TestDemonstration run(field, fresh);
+        run.m_lSpeed = 5;
+        run.makeBalls(32, 32);
+        run.resetAll();
+        std::vector<std::int32_t> values;
+        for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
+            const cSprite& b = run.ball(i);
+            values.insert(values.end(), {b.x(), b.y(), b.XDir(), b.YDir()});
+        }
+        return values;
+    };
+    EXPECT_EQ(layout(), layout());
+}
+
+}  // namespace

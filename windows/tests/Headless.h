@@ -1,0 +1,67 @@
+#pragma once
+// The program on the headless window system, as the tests of the windows drive it.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "windows/Program.h"
+
+namespace headless_test {
+
+using platform::headless::Decoration;
+using platform::headless::HeadlessForm;
+using platform::headless::HeadlessWindowSystem;
+
+// The build's folder of programs, which holds ball.bmp.
+inline std::string ballFolder() {
+    return MORAVEL_BALL_FOLDER;
+}
+
+inline std::string emptyFolder() {
+    const auto folder = std::filesystem::temp_directory_path() / "moravel-no-ball";
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+struct Running {
+    explicit Running(platform::FixedScreen screen = {19200, 12000, 15, 15}, Decoration frame = {},
+                     const std::string& folder = ballFolder())
+        : system(screen, frame, folder) {
+        program = std::make_unique<Program>(system, random);
+        program->Start();
+        window = system.form("Form1");
+        system.processPending();
+    }
+    ~Running() { program.reset(); }
+
+    Form1& form() { return program->MainForm(); }
+    // What the user does, followed by the repaints that are due.
+    void click(std::string_view name, platform::ItemIndex index = std::nullopt) {
+        window->userClick(name, index);
+        system.processPending();
+    }
+    void key(std::string_view chord) {
+        window->userKey(chord);
+        system.processPending();
+    }
+    void invoke(std::string_view name, platform::ItemIndex index = std::nullopt) {
+        form().Click(name, index);
+        system.processPending();
+    }
+    void timer(std::int64_t count = 1) {
+        window->timer(count);
+        system.processPending();
+    }
+    platform::MenuItem& item(std::string_view name, platform::ItemIndex index = std::nullopt) {
+        return window->Menu(name, index);
+    }
+
+    numeric::Random random;
+    HeadlessWindowSystem system;
+    std::unique_ptr<Program> program;
+    HeadlessForm* window = nullptr;
+};
+
+}  // namespace headless_test
