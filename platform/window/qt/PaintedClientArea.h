@@ -1,0 +1,29 @@
+#pragma once
+// The client area on any Qt platform: drawn rectangles become update requests, and the paint
+// event copies them from the surface, wrapped in a QImage without copying.
+
+#include <QRegion>
+
+#include "platform/window/qt/ClientArea.h"
+
+namespace platform::qt {
+
+class PaintedClientArea final : public ClientArea {
+public:
+    PaintedClientArea(QWidget* parent, gdi::PixelView surface, ClientAreaCallbacks callbacks);
+
+    void flush() override {}
+    bool direct() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+
+    // What drawing asked to have painted; a paint event that wants more comes from the window
+    // system, and the owner redraws first.
+    QRegion m_drawnRegion;
+};
+
+}  // namespace platform::qt
