@@ -1,0 +1,242 @@
+"""The real program in a real X server, driven as a user drives it: key presses, a drag of
+the frame, minimise and restore, the About dialog. Checked by X window geometry and by
+screenshots, against the sizing rules and against what moravel-probe shows for the same
+screen and frame.
+
+    realwindow_test.py BIN_DIR ARTEFACT_DIR
+"""
+
+import math
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+from xsession import XSession, crop, read_bmp24, temporary_folder, write_png
+
+BIN = ARTEFACTS = None
+TWIPS_PER_PIXEL = 15  # Xvfb at 96 dots an inch
+SCREEN = (19200, 12000)  # 1280 x 800 pixels
+
+
+def outer_twips(level):
+    """The window's outer size in twips at a volume level, as the sizing rules give it."""
+    base = [math.floor(SCREEN[0] * 5 / 7), math.floor(SCREEN[1] * 5 / 7)]
+    factor = (level - 3) / 5 + 1
+    return math.floor(factor * base[0]), math.floor(factor * base[1])
+
+
+class Program:
+    """moravel running in the session, and what the window manager made of its window."""
+
+    def __init__(self, session):
+        self.session = session
+        self.process = session.start([os.path.join(BIN, "moravel")])
+        self.window = session.find_window("Moravel")
+        if self.window is None:
+            raise AssertionError("the main window did not appear: " + self.stderr())
+        # The frame is known once the window manager has decorated the window.
+        session.wait(lambda: session.frame_extents(self.window) is not None, 5)
+        time.sleep(0.3)
+
+    def stderr(self):
+        if self.process.poll() is None:
+            return ""
+        return self.process.stderr.read()
+
+    def outer(self):
+        x, y, width, height = self.session.geometry(self.window)
+        left, right, top, bottom = self.session.frame_extents(self.window)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def client(self):
+        """The client area on the screen: the child window below the menu bar."""
+        x, y, width, _ = self.session.geometry(self.window)
+        children = [c for c in self.session.children(self.window) if c[2] == width and c[1] > 0]
+        if not children:
+            raise AssertionError("no client area window below the menu bar")
+        cx, cy, cw, ch = max(children, key=lambda c: c[2] * c[3])
+        return x + cx, y + cy, cw, ch
+
+    def probe_frame(self):
+        """The decoration as the probe takes it: the frame plus the menu bar on top."""
+        _, y, _, _ = self.session.geometry(self.window)
+        left, right, top, bottom = self.session.frame_extents(self.window)
+        menu = self.client()[1] - y
+        return left, top + menu, right, bottom
+
+    def key(self, chord, settle=0.3):
+        self.session.key(self.window, chord)
+        time.sleep(settle)
+
+    def client_pixels(self):
+        x, y, width, height = self.client()
+        _, _, rows = self.session.screenshot()
+        return crop(rows, x, y, width, height)
+
+    def quit(self):
+        self.session.run(["xdotool", "key", "--window", str(self.window), "ctrl+e"], check=False)
+        try:
+            return self.process.wait(10)
+        finally:
+            self.session.stop(self.process)
+
+
+def probe_dump(frame, keys):
+    """What the probe shows after load and the keys, on the same screen and frame."""
+    path = os.path.join(temporary_folder(), "window.bmp")
+    lines = [f"screen {SCREEN[0]} {SCREEN[1]} {TWIPS_PER_PIXEL} {TWIPS_PER_PIXEL}",
+             "frame " + " ".join(str(v) for v in frame), "load"]
+    lines += [f"key {chord}" for chord in keys] + [f"dump window {path}"]
+    result = subprocess.run([os.path.join(BIN, "moravel-probe")], input="\n".join(lines) + "\n",
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        raise AssertionError("probe failed: " + result.stderr)
+    return read_bmp24(path)[2]
+
+
+def probe_like(frame, keys, width, height):
+    """The probe's window for the keys, its client made as large as the real one.
+
+    The real window turns twips into whole pixels and reads them back, the probe keeps the
+    twips: at some levels their clients differ by a pixel. A pixel more or less of frame on
+    the right or at the bottom gives the probe the real client, and so the same field."""
+    rows = probe_dump(frame, keys)
+    left, top, right, bottom = frame
+    right += len(rows[0]) - width
+    bottom += len(rows) - height
+    if (right, bottom) != (frame[2], frame[3]) and right >= 0 and bottom >= 0:
+        rows = probe_dump((left, top, right, bottom), keys)
+    return rows
+
+
+def differences(actual, expected):
+    if len(actual) != len(expected) or len(actual[0]) != len(expected[0]):
+        return f"sizes differ: {len(actual[0])}x{len(actual)} against " \
+               f"{len(expected[0])}x{len(expected)}"
+    wrong = sum(1 for a_row, e_row in zip(actual, expected)
+                for a, e in zip(a_row, e_row) if a != e)
+    return f"{wrong} pixels differ" if wrong else None
+
+
+class RealWindow(unittest.TestCase):
+    def setUp(self):
+        self.session = XSession(1280, 800).__enter__()
+        self.addCleanup(self.session.__exit__, None, None, None)
+        self.program = Program(self.session)
+
+    def keep(self, name, rows=None):
+        if rows is None:
+            rows = self.session.screenshot()[2]
+        write_png(os.path.join(ARTEFACTS, name + ".png"), rows)
+
+    def assert_outer_size(self, level):
+        width, height = outer_twips(level)
+
+        def fits():
+            _, _, actual_width, actual_height = self.program.outer()
+            return abs(actual_width - width / TWIPS_PER_PIXEL) <= 1 and \
+                abs(actual_height - height / TWIPS_PER_PIXEL) <= 1
+
+        # The window manager takes its time under load: wait for the size, then judge it.
+        self.session.wait(fits, 5)
+        _, _, actual_width, actual_height = self.program.outer()
+        self.assertLessEqual(abs(actual_width - width / TWIPS_PER_PIXEL), 1, f"level {level}")
+        self.assertLessEqual(abs(actual_height - height / TWIPS_PER_PIXEL), 1, f"level {level}")
+
+    def assert_centred(self):
+        left, top, width, height = self.program.outer()
+        self.assertLessEqual(abs(left - (1280 - width) / 2), 1.5)
+        self.assertLessEqual(abs(top - (800 - height) / 2), 1.5)
+
+    def test_opens_at_five_sevenths_centred_and_keeps_every_level_size(self):
+        self.assert_outer_size(3)
+        self.assert_centred()
+        self.keep("opened")
+        for chord, level in [("ctrl+m", 2), ("ctrl+m", 1), ("ctrl+v", 2), ("ctrl+v", 3),
+                             ("ctrl+v", 4), ("ctrl+v", 5), ("ctrl+o", 3)]:
+            self.program.key(chord, 0.5)
+            self.assert_outer_size(level)
+            self.assert_centred()
+        self.assertEqual(self.program.quit(), 0)
+
+    def test_the_client_area_shows_what_the_probe_shows(self):
+        frame = self.program.probe_frame()
+        keys = []
+        for step, chord in enumerate([None, "Ctrl+V", "Ctrl+O"]):
+            if chord:
+                self.program.key(chord.lower(), 0.6)
+                keys.append(chord)
+            actual = self.program.client_pixels()
+            expected = probe_like(frame, keys, len(actual[0]), len(actual))
+            problem = differences(actual, expected)
+            deadline = time.monotonic() + 5
+            while problem and time.monotonic() < deadline:  # a repaint may still be coming
+                time.sleep(0.2)
+                actual = self.program.client_pixels()
+                problem = differences(actual, expected)
+            if problem:
+                self.keep(f"client-step{step}", actual)
+                self.keep(f"probe-step{step}", expected)
+            self.assertIsNone(problem, f"step {step} with frame {frame}")
+
+    def test_balls_move_while_running_and_stand_while_stopped(self):
+        before = self.program.client_pixels()
+        time.sleep(0.3)
+        self.assertEqual(self.program.client_pixels(), before, "nothing moves before Start")
+        self.program.key("ctrl+b")
+        self.assertTrue(self.session.wait(lambda: self.program.client_pixels() != before, 5),
+                        "the balls move after Start")
+        self.program.key("ctrl+s")
+        stopped = self.program.client_pixels()
+        time.sleep(0.3)
+        self.assertEqual(self.program.client_pixels(), stopped, "they stand still after Stop")
+
+    def test_a_dragged_frame_snaps_back_and_minimise_restore_keep_the_size(self):
+        self.session.run(["xdotool", "windowsize", str(self.program.window), "600", "400"])
+        time.sleep(0.6)
+        self.assert_outer_size(3)
+        self.session.run(["xdotool", "windowminimize", "--sync", str(self.program.window)],
+                         check=False)
+        time.sleep(0.3)
+        self.session.run(["xdotool", "windowactivate", "--sync", str(self.program.window)],
+                         check=False)
+        time.sleep(0.5)
+        self.assert_outer_size(3)
+
+    def test_the_about_dialog_opens_centred_and_closes_with_its_button(self):
+        self.program.key("ctrl+a", 0.5)
+        dialog = self.session.find_window("关于本课件", 5)
+        self.assertIsNotNone(dialog, "the About dialog did not appear")
+        self.session.wait(lambda: self.session.frame_extents(dialog) is not None, 5)
+        time.sleep(0.3)
+        self.keep("about")
+        x, y, width, height = self.session.geometry(dialog)
+        left, right, top, bottom = self.session.frame_extents(dialog)
+        main_left, main_top, main_width, main_height = self.program.outer()
+        self.assertLessEqual(abs((x - left) + (width + left + right) / 2
+                                 - (main_left + main_width / 2)), 2)
+        self.assertLessEqual(abs((y - top) + (height + top + bottom) / 2
+                                 - (main_top + main_height / 2)), 2)
+        # The button: 2400, 360 twips, 1215 x 375, within the client area.
+        self.session.run(["xdotool", "mousemove", str(x + 160 + 40), str(y + 24 + 12), "click",
+                          "1"])
+        self.assertTrue(self.session.wait(lambda: self.session.find_window("关于本课件", 0)
+                                          is None, 5), "the button did not close the dialog")
+
+    def test_the_menus_render_their_texts(self):
+        self.program.key("alt+p", 0.6)
+        self.keep("menu-physics")
+        self.program.key("Escape", 0.2)
+
+
+def main():
+    global BIN, ARTEFACTS
+    BIN, ARTEFACTS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    os.makedirs(ARTEFACTS, exist_ok=True)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,215 @@
+"""A private X session for the real-window tests: Xvfb on a free display with openbox, the
+program under test started in it, and the X tools that look at it. Every process it starts is
+ended by its own pid, also when a test fails."""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+
+class XSession:
+    def __init__(self, width=1280, height=800):
+        self.width, self.height = width, height
+        self.processes = []
+        self.display = None
+
+    # --- lifetime -------------------------------------------------------------------------
+
+    def __enter__(self):
+        for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"):
+            if shutil.which(tool) is None:
+                raise RuntimeError(f"{tool} is not installed (see tools/packages.txt)")
+        for number in range(70, 200):
+            if not os.path.exists(f"/tmp/.X{number}-lock") and \
+                    not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                self.display = f":{number}"
+                server = self.start(["Xvfb", self.display, "-screen", "0",
+                                     f"{self.width}x{self.height}x24", "-dpi", "96",
+                                     "-nolisten", "tcp"], with_display=False)
+                if self.wait(lambda: self.run(["xprop", "-root"], check=False).returncode == 0,
+                             10):
+                    break
+                self.stop(server)
+        else:
+            raise RuntimeError("no free X display")
+        manager = self.start(["openbox", "--sm-disable"])
+        if not self.wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                         self.run(["xprop", "-root"], check=False).stdout, 20):
+            status = manager.poll()
+            raise RuntimeError(f"openbox did not start on {self.display} (exit {status}): "
+                               + (manager.stderr.read() if status is not None else ""))
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            self.stop(process)
+        self.processes.clear()
+
+    def environment(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def start(self, command, with_display=True, **options):
+        process = subprocess.Popen(command, env=self.environment() if with_display else None,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, start_new_session=True,
+                                   **options)
+        self.processes.append(process)
+        return process
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if process in self.processes:
+            self.processes.remove(process)
+
+    def run(self, command, check=True):
+        return subprocess.run(command, env=self.environment(), capture_output=True, text=True,
+                              check=check, timeout=30)
+
+    @staticmethod
+    def wait(condition, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                if condition():
+                    return True
+            except (subprocess.CalledProcessError, ValueError):
+                pass
+            time.sleep(0.05)
+        return False
+
+    # --- windows --------------------------------------------------------------------------
+
+    def find_window(self, name, seconds=10):
+        found = []
+
+        def search():
+            result = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                              check=False)
+            found[:] = [int(line) for line in result.stdout.split()]
+            return bool(found)
+
+        return found[0] if self.wait(search, seconds) else None
+
+    def geometry(self, window):
+        """The window's inside (x, y, width, height) on the screen, without the frame."""
+        info = self.run(["xwininfo", "-id", str(window)]).stdout
+        values = {}
+        for line in info.splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def frame_extents(self, window):
+        """left, right, top, bottom of the frame the window manager draws."""
+        text = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"]).stdout
+        if "=" not in text:
+            return None
+        return tuple(int(v) for v in text.split("=")[1].split(","))
+
+    def children(self, window):
+        """(x, y, width, height) of the window's direct children, relative to it."""
+        text = self.run(["xwininfo", "-id", str(window), "-children"]).stdout
+        result = []
+        for line in text.splitlines():
+            line = line.strip()
+            if line.startswith("0x") and "+" in line:
+                size = line.split()[-2]
+                dims, x, y = size.split("+")[0], size.split("+")[1], size.split("+")[2]
+                w, h = dims.split("x")
+                result.append((int(x), int(y), int(w), int(h)))
+        return result
+
+    def key(self, window, chord):
+        self.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
+        self.run(["xdotool", "key", "--window", str(window), "--clearmodifiers", chord])
+
+    def screenshot(self):
+        """The whole screen as (width, height, rows of (r, g, b))."""
+        # xwd's headers vary with the visuals in use; ImageMagick reads them right.
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                              env=self.environment(), capture_output=True, check=True,
+                              timeout=30).stdout
+        return read_ppm(data)
+
+
+def read_ppm(data):
+    """A binary PPM (P6, 8 bits a channel) as (width, height, rows of (r, g, b))."""
+    fields, position = [], 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position) + 1
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    position += 1
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[position:position + width * height * 3]
+    rows = [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
+    return width, height, rows
+
+
+def read_bmp24(path):
+    with open(path, "rb") as file:
+        data = file.read()
+    offset, = struct.unpack("<I", data[10:14])
+    width, height = struct.unpack("<ii", data[18:26])
+    bits, = struct.unpack("<H", data[28:30])
+    if bits != 24:
+        raise ValueError(f"{path}: {bits} bits a pixel")
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        source_row = abs(height) - 1 - y if height > 0 else y
+        start = offset + source_row * stride
+        rows.append([(data[start + 3 * x + 2], data[start + 3 * x + 1], data[start + 3 * x])
+                     for x in range(width)])
+    return width, abs(height), rows
+
+
+def write_png(path, rows):
+    height, width = len(rows), len(rows[0]) if rows else 0
+    raw = b"".join(b"\x00" + bytes(channel for pixel in row for channel in pixel)
+                   for row in rows)
+
+    def chunk(kind, payload):
+        body = kind + payload
+        return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body))
+
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n")
+        file.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        file.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        file.write(chunk(b"IEND", b""))
+
+
+def crop(rows, x, y, width, height):
+    return [row[x:x + width] for row in rows[y:y + height]]
+
+
+def temporary_folder():
+    return tempfile.mkdtemp(prefix="moravel-window-")
