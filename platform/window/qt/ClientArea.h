@@ -12,6 +12,13 @@
 
 namespace platform::qt {
 
+// How a client area reaches the screen.
+enum class PresenterPath {
+    Painted,          // Qt's painting: update requests, paint events, the backing store
+    X11Requests,      // its own X window, the pixels carried in the requests
+    X11SharedMemory,  // its own X window, the pixels in memory shared with the X server
+};
+
 struct ClientAreaCallbacks {
     std::function<void()> exposed;  // the window system wants the whole area redrawn
     std::function<void()> pending;  // rectangles wait for flush()
@@ -24,8 +31,7 @@ public:
 
     // Puts what was drawn since the last flush on the screen.
     virtual void flush() = 0;
-    // Whether the area writes into its own native window, bypassing Qt's painting.
-    virtual bool direct() const = 0;
+    virtual PresenterPath path() const = 0;
     // The surface is going away: nothing is read from it any more.
     virtual void detach() { m_surface = {}; }
 

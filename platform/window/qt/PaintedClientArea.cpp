@@ -31,8 +31,8 @@ void PaintedClientArea::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), palette().window());
         return;
     }
-    const QImage image(reinterpret_cast<const uchar*>(pixels.pixels), pixels.width,
-                       pixels.height, qsizetype(pixels.stride) * 4, QImage::Format_RGB32);
+    const QImage image(reinterpret_cast<const uchar*>(pixels.pixels), pixels.width, pixels.height,
+                       qsizetype(pixels.stride) * 4, QImage::Format_RGB32);
     for (const QRect& area : event->region()) painter.drawImage(area.topLeft(), image, area);
 }
 

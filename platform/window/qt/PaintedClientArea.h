@@ -13,7 +13,7 @@ public:
     PaintedClientArea(QWidget* parent, gdi::PixelView surface, ClientAreaCallbacks callbacks);
 
     void flush() override {}
-    bool direct() const override { return false; }
+    PresenterPath path() const override { return PresenterPath::Painted; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,8 +2,12 @@
 
 namespace platform::qt {
 
-QtMenuItem::QtMenuItem(const MenuItemDefinition& definition, QAction* action)
-    : m_definition(definition), m_action(action), m_visible(definition.visible) {
+QtMenuItem::QtMenuItem(const MenuItemDefinition& definition, QAction* action,
+                       std::function<void()> shown)
+    : m_definition(definition),
+      m_action(action),
+      m_shown(std::move(shown)),
+      m_visible(definition.visible) {
     if (m_action) m_action->setVisible(m_visible);
 }
 
@@ -18,8 +22,10 @@ void QtMenuItem::Enabled(bool enabled) {
 }
 
 void QtMenuItem::Visible(bool visible) {
+    const bool changed = visible != m_visible;
     m_visible = visible;
     if (m_action) m_action->setVisible(visible);
+    if (changed && m_shown) m_shown();
 }
 
 void QtMenuItem::restoreCheckMark() {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <functional>
 
 #include "platform/window/WindowSystem.h"
 
@@ -11,7 +12,9 @@ namespace platform::qt {
 
 class QtMenuItem final : public MenuItem {
 public:
-    QtMenuItem(const MenuItemDefinition& definition, QAction* action);
+    // `shown` is told when the item's visibility changes; may be empty.
+    QtMenuItem(const MenuItemDefinition& definition, QAction* action,
+               std::function<void()> shown = {});
 
     void Checked(bool checked) override;
     void Enabled(bool enabled) override;
@@ -30,6 +33,7 @@ public:
 private:
     MenuItemDefinition m_definition;
     QPointer<QAction> m_action;  // gone with the window
+    std::function<void()> m_shown;
     bool m_checked = false;
     bool m_enabled = true;
     bool m_visible;

@@ -9,14 +9,45 @@ QRect WindowGeometry::inner() const {
     return {inside.topLeft(), QSize(std::max(1, inside.width()), std::max(1, inside.height()))};
 }
 
-void WindowGeometry::requested(const QRect& inner) {
-    if (!m_requested.empty() && m_requested.back() == inner) return;
-    m_requested.push_back(inner);
-    if (m_requested.size() > kRequestsRemembered) m_requested.pop_front();
+void WindowGeometry::place(const QRect& inner) {
+    m_outer = inner.marginsAdded(m_frame);
+    m_outerSizeSet = false;
+    m_outerPlaceSet = false;
 }
 
-bool WindowGeometry::reported(const QRect& inner) {
-    const auto answered = std::find(m_requested.begin(), m_requested.end(), inner);
+void WindowGeometry::resize(const QSize& outer) {
+    m_outer.setSize(outer);
+    m_outerSizeSet = true;
+}
+
+void WindowGeometry::move(const QPoint& outer) {
+    m_outer.moveTopLeft(outer);
+    m_outerPlaceSet = true;
+}
+
+void WindowGeometry::setFrame(const QMargins& frame) {
+    const QRect inside = m_outer.marginsRemoved(m_frame).marginsAdded(frame);
+    m_frame = frame;
+    if (!m_outerSizeSet) m_outer.setSize(inside.size());
+    if (!m_outerPlaceSet) m_outer.moveTopLeft(inside.topLeft());
+}
+
+void WindowGeometry::forgetBefore(qint64 now) {
+    while (!m_requested.empty() && now - m_requested.front().time > kAnswerWithinMs) {
+        m_requested.pop_front();
+    }
+}
+
+void WindowGeometry::requested(const QRect& inner, qint64 now) {
+    forgetBefore(now);
+    m_requested.push_back({inner, now});
+}
+
+bool WindowGeometry::reported(const QRect& inner, qint64 now) {
+    forgetBefore(now);
+    const auto answered =
+        std::find_if(m_requested.begin(), m_requested.end(),
+                     [&](const Request& request) { return request.inner == inner; });
     if (answered != m_requested.end()) {
         // Earlier requests were overtaken; later ones will be answered in turn.
         m_requested.erase(m_requested.begin(), answered + 1);
@@ -24,6 +55,8 @@ bool WindowGeometry::reported(const QRect& inner) {
     }
     m_requested.clear();
     const QRect outer = inner.marginsAdded(m_frame);
+    m_outerSizeSet = true;
+    m_outerPlaceSet = true;
     if (outer == m_outer) return false;
     m_outer = outer;
     return true;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform::qt::x11 {
 
@@ -26,14 +27,14 @@ ReplyPointer<Reply> owned(Reply* reply) {
 xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
     const auto geometry =
         owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    return geometry ? geometry->root : XCB_WINDOW_NONE;
+    return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature) {
     const auto reply = owned(xcb_get_property_reply(
         connection,
-        xcb_get_property(connection, 0, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM,
-                         0, 4096),
+        xcb_get_property(connection, 0, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0,
+                         4096),
         nullptr));
     if (!reply || reply->format != 32) return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -56,14 +57,15 @@ xcb_connection_t* connection() {
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
-    static std::map<std::string, xcb_atom_t, std::less<>> interned;
-    const auto found = interned.find(name);
+    static std::map<std::pair<xcb_connection_t*, std::string>, xcb_atom_t> interned;
+    std::pair<xcb_connection_t*, std::string> key(connection, name);
+    const auto found = interned.find(key);
     if (found != interned.end()) return found->second;
     const auto reply = owned(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.data()),
         nullptr));
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
-    if (value != XCB_ATOM_NONE) interned.emplace(std::string(name), value);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (value != XCB_ATOM_NONE) interned.emplace(std::move(key), value);
     return value;
 }
 
@@ -111,8 +113,8 @@ std::optional<QMargins> requestFrameExtents(xcb_connection_t* connection, xcb_wi
 void skipTaskbar(xcb_connection_t* connection, xcb_window_t window) {
     const xcb_atom_t state = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     // Qt merges its own states into what it finds here when it maps the window.
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window,
-                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &state);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, atom(connection, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 1, &state);
 }
 
 bool takesRgb32(xcb_connection_t* connection, xcb_window_t window) {
@@ -135,8 +137,7 @@ bool takesRgb32(xcb_connection_t* connection, xcb_window_t window) {
     if (!packed) return false;
 
     // The window's visual must put red, green and blue where the surface has them.
-    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem != 0;
-         xcb_screen_next(&screen)) {
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem != 0; xcb_screen_next(&screen)) {
         for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem != 0;
              xcb_depth_next(&depth)) {
             for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem != 0;

@@ -1,6 +1,10 @@
 #include "platform/window/qt/X11ClientArea.h"
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/window/qt/X11.h"
@@ -12,12 +16,16 @@ namespace {
 // A PutImage request's own fields, ahead of its pixels.
 constexpr std::size_t kPutImageHeaderBytes = 24;
 
+qint64 pixelCount(const QRect& area) {
+    return qint64(area.width()) * area.height();
+}
+
 }  // namespace
 
-std::unique_ptr<X11ClientArea> X11ClientArea::create(QWidget* parent,
-                                                     xcb_connection_t* connection,
+std::unique_ptr<X11ClientArea> X11ClientArea::create(QWidget* parent, xcb_connection_t* connection,
                                                      gdi::PixelView surface,
-                                                     ClientAreaCallbacks callbacks) {
+                                                     ClientAreaCallbacks callbacks,
+                                                     bool shareMemory) {
     std::unique_ptr<X11ClientArea> area(
         new X11ClientArea(parent, connection, surface, std::move(callbacks)));
     if (!x11::takesRgb32(connection, area->m_window)) return nullptr;
@@ -25,11 +33,41 @@ std::unique_ptr<X11ClientArea> X11ClientArea::create(QWidget* parent,
     const std::uint32_t noExposures = 0;
     xcb_create_gc(connection, area->m_context, area->m_window, XCB_GC_GRAPHICS_EXPOSURES,
                   &noExposures);
+    if (shareMemory) area->attachSharedMemory();
     return area;
 }
 
-X11ClientArea::X11ClientArea(QWidget* parent, xcb_connection_t* connection,
-                             gdi::PixelView surface, ClientAreaCallbacks callbacks)
+bool X11ClientArea::attachSharedMemory() {
+    const xcb_query_extension_reply_t* extension =
+        xcb_get_extension_data(m_connection, &xcb_shm_id);
+    if (extension == nullptr || extension->present == 0) return false;
+    const gdi::PixelView& pixels = surface();
+    const std::size_t bytes = std::size_t(pixels.width) * std::size_t(pixels.height) * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    // A server on another machine, or in another IPC namespace, refuses here.
+    const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
+    xcb_generic_error_t* error = xcb_request_check(
+        m_connection, xcb_shm_attach_checked(m_connection, segment, std::uint32_t(id), 0));
+    // Both sides have attached: the segment goes when the last of them detaches.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr) {
+        std::free(error);
+        shmdt(address);
+        return false;
+    }
+    m_segment = segment;
+    m_shared = static_cast<std::uint32_t*>(address);
+    return true;
+}
+
+X11ClientArea::X11ClientArea(QWidget* parent, xcb_connection_t* connection, gdi::PixelView surface,
+                             ClientAreaCallbacks callbacks)
     : ClientArea(parent, surface, std::move(callbacks)),
       m_connection(connection),
       m_requestBytes(x11::maximumRequestBytes(connection)) {
@@ -41,6 +79,10 @@ X11ClientArea::X11ClientArea(QWidget* parent, xcb_connection_t* connection,
 }
 
 X11ClientArea::~X11ClientArea() {
+    if (m_segment != XCB_NONE) {
+        xcb_shm_detach(m_connection, m_segment);
+        shmdt(m_shared);
+    }
     if (m_context != XCB_NONE) xcb_free_gc(m_connection, m_context);
 }
 
@@ -49,16 +91,25 @@ void X11ClientArea::detach() {
     m_drawn.clear();
 }
 
-void X11ClientArea::paintEvent(QPaintEvent* /*event*/) { exposed(); }
+void X11ClientArea::paintEvent(QPaintEvent* /*event*/) {
+    exposed();
+}
 
-void X11ClientArea::drawn(std::int32_t x, std::int32_t y, std::int32_t width,
-                          std::int32_t height) {
-    const QRect area(x, y, width, height);
-    // A ball's rectangles often repeat or nest within one event.
-    for (const QRect& earlier : m_drawn) {
-        if (earlier.contains(area)) return;
+void X11ClientArea::drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    QRect area(x, y, width, height);
+    // Within one event a sprite's rectangles repeat and overlap: one rectangle around two that
+    // overlap enough carries fewer pixels than both.
+    for (std::size_t i = 0; i < m_drawn.size();) {
+        const QRect united = m_drawn[i] | area;
+        if (m_drawn[i].intersects(area) &&
+            qint64(united.width()) * united.height() <= pixelCount(m_drawn[i]) + pixelCount(area)) {
+            area = united;
+            m_drawn.erase(m_drawn.begin() + std::ptrdiff_t(i));
+            i = 0;  // the larger rectangle may now take in earlier ones
+        } else {
+            ++i;
+        }
     }
-    std::erase_if(m_drawn, [&](const QRect& earlier) { return area.contains(earlier); });
     m_drawn.push_back(area);
     pending();
 }
@@ -66,10 +117,33 @@ void X11ClientArea::drawn(std::int32_t x, std::int32_t y, std::int32_t width,
 void X11ClientArea::flush() {
     if (m_drawn.empty()) return;
     if (isVisible() && surface().pixels != nullptr) {
-        for (const QRect& area : m_drawn) put(area);
+        for (const QRect& area : m_drawn) {
+            if (m_segment != XCB_NONE) {
+                putShared(area);
+            } else {
+                put(area);
+            }
+        }
         xcb_flush(m_connection);
     }
     m_drawn.clear();
+}
+
+void X11ClientArea::putShared(const QRect& requested) {
+    const gdi::PixelView& pixels = surface();
+    const QRect area = requested & QRect(0, 0, pixels.width, pixels.height);
+    if (area.isEmpty()) return;
+    // The shared copy is as wide as the surface, without the surface's row padding.
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        std::memcpy(m_shared + std::ptrdiff_t(row) * pixels.width + area.left(),
+                    pixels.pixels + std::ptrdiff_t(row) * pixels.stride + area.left(),
+                    std::size_t(area.width()) * 4);
+    }
+    xcb_shm_put_image(m_connection, m_window, m_context, std::uint16_t(pixels.width),
+                      std::uint16_t(pixels.height), std::uint16_t(area.left()),
+                      std::uint16_t(area.top()), std::uint16_t(area.width()),
+                      std::uint16_t(area.height()), std::int16_t(area.left()),
+                      std::int16_t(area.top()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
 }
 
 void X11ClientArea::put(const QRect& requested) {

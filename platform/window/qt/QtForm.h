@@ -1,0 +1,133 @@
+#pragma once
+// A form as a real top-level window: outer measures in twips that include the frame the window
+// manager draws, a menu bar of QActions, push buttons and labels on a client area whose pixels
+// come from a screen-sized surface bitmap, and a precise timer.
+//
+// Geometry is kept in pixels by a WindowGeometry and given to Qt when the event that asked for
+// it has been handled (settle()); reading it back always gives what the program wrote, or what
+// the user or the window manager made of it since.
+
+#include <QMargins>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "platform/window/WindowSystem.h"
+#include "platform/window/qt/ClientArea.h"
+#include "platform/window/qt/QtMenuItem.h"
+#include "platform/window/qt/WindowGeometry.h"
+
+class QMenuBar;
+class QFont;
+
+namespace platform::qt {
+
+class FormWindow;
+class QtWindowSystem;
+
+class QtForm final : public Form {
+public:
+    QtForm(QtWindowSystem& system, const FormDefinition& definition, FormEvents& events);
+    ~QtForm() override;
+    QtForm(const QtForm&) = delete;
+    QtForm& operator=(const QtForm&) = delete;
+
+    float Width() const override;
+    void Width(float width) override;
+    float Height() const override;
+    void Height(float height) override;
+    float Left() const override;
+    float Top() const override;
+    void Move(float left, float top) override;
+    float ScaleWidth() const override;
+    float ScaleHeight() const override;
+    gdi::HDC hDC() const override { return m_dc; }
+    std::int16_t WindowState() const override;
+    void Show() override;
+    void Unload() override;
+    MenuItem& Menu(std::string_view name, ItemIndex index = std::nullopt) override;
+    void TimerEnabled(bool enabled) override;
+    bool TimerEnabled() const override { return m_timerEnabled; }
+
+    const FormDefinition& definition() const { return m_definition; }
+    bool loaded() const { return m_loaded; }
+    // Unloaded, and its window deleted.
+    bool gone() const { return !m_loaded && m_window.isNull(); }
+    // The top-level widget and the client area; null once unloaded.
+    QWidget* window() const;
+    QWidget* clientArea() const;
+    // How the client area reaches the screen.
+    PresenterPath presenterPath() const;
+    QMargins frame() const { return m_geometry.frame(); }
+    // Gives Qt the geometry and showing that handlers asked for, and presents what they drew.
+    void settle();
+    // The window manager has told the frame around the window.
+    void frameReported(const QMargins& frame);
+    // The menu bar's height at a window width in pixels; 0 without a menu.
+    int menuHeight(int width) const;
+    void stopTimer();
+
+private:
+    friend class FormWindow;
+
+    // What the window and its parts report; each delivered at the window system's boundary.
+    void closeRequested();
+    void geometryReported();
+    void windowStateChanged();
+    void exposed();
+    void menuTriggered(QtMenuItem& item);
+    void controlClicked(const std::string& name);
+    void timerFired();
+    void menuBarChanged();
+
+    bool live() const;
+    bool minimised() const { return WindowState() == vbMinimized; }
+    std::int32_t pixelsX(float twips) const;
+    std::int32_t pixelsY(float twips) const;
+    float twipsX(int pixels) const;
+    float twipsY(int pixels) const;
+    QSize clientSize() const;
+    void resizeOuter(QSize outer);
+    // After the geometry model changed: clip the DC, have the window follow at settle().
+    void geometryChanged();
+    void applyGeometry();
+    void resizeRaised();
+
+    void create();
+    void createWindow(const QFont& font);
+    void createMenu(const QFont& font);
+    void createClientArea();
+    void createControls();
+    void placeFromDefinition();
+    void destroyWindow();
+
+    QtWindowSystem& m_system;
+    FormDefinition m_definition;
+    FormEvents& m_events;
+    std::vector<std::unique_ptr<QtMenuItem>> m_items;
+
+    QPointer<FormWindow> m_window;
+    QMenuBar* m_menuBar = nullptr;   // child of m_window
+    ClientArea* m_client = nullptr;  // child of m_window
+    QPointer<QWidget> m_firstFocus;  // the first control that takes the focus
+    std::unique_ptr<QTimer> m_timer;
+    bool m_timerEnabled = false;
+
+    gdi::HBITMAP m_surface = 0;
+    gdi::HDC m_dc = 0;
+
+    WindowGeometry m_geometry;
+    mutable int m_menuWidth = -1;  // the width m_menuHeightAtWidth belongs to
+    mutable int m_menuHeightAtWidth = 0;
+
+    bool m_loaded = true;
+    bool m_shown = false;
+    bool m_showPending = false;
+    bool m_raisePending = false;
+    bool m_geometryPending = false;
+    bool m_applying = false;  // Qt's own echo of a geometry being applied is not a report
+    bool m_wasMinimised = false;
+};
+
+}  // namespace platform::qt
