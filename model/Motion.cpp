@@ -35,28 +35,61 @@ std::int32_t rebound(std::int32_t direction, std::int32_t position, std::int32_t
     return position > farEdge ? numeric::checkedNegate(direction) : direction;
 }
 
+// Tells the observer of a reversal; a 0, which reversing leaves 0, is none.
+void report(MotionObserver* observer, std::size_t index, std::int32_t before, std::int32_t after,
+            Wall nearWall, Wall farWall) {
+    if (observer != nullptr && after != before) {
+        observer->Reversed(index, before < 0 ? nearWall : farWall, before);
+    }
+}
+
+void contact(cSprite& ball, std::size_t index, cSprite& other, std::size_t later,
+             MotionObserver* observer) {
+    if (apart(ball, other)) return;
+    exchangeDirections(ball, other);
+    if (observer != nullptr) observer->Exchanged(index, later);
+}
+
 }  // namespace
 
-void MotionTurn(Balls balls, std::size_t index, std::int32_t width, std::int32_t height) {
+void Move(cSprite& ball) {
+    if (ball.Active()) ball.IncrementPosition();
+}
+
+void Contact(Balls balls, std::size_t index, std::size_t later, MotionObserver* observer) {
+    contact(*balls[index], index, *balls[later], later, observer);
+}
+
+void Rebound(Balls balls, std::size_t index, std::int32_t width, std::int32_t height,
+             MotionObserver* observer) {
+    cSprite& ball = *balls[index];
+    const std::int32_t xDir = ball.XDir();
+    ball.XDir(rebound(xDir, ball.x(), checkedSubtract(width, ball.Width())));
+    report(observer, index, xDir, ball.XDir(), Wall::Left, Wall::Right);
+    const std::int32_t yDir = ball.YDir();
+    ball.YDir(rebound(yDir, ball.y(), checkedSubtract(height, ball.Height())));
+    report(observer, index, yDir, ball.YDir(), Wall::Top, Wall::Bottom);
+}
+
+void MotionTurn(Balls balls, std::size_t index, std::int32_t width, std::int32_t height,
+                MotionObserver* observer) {
     cSprite& ball = *balls[index];
 
     // 1. Move.
-    if (ball.Active()) ball.IncrementPosition();
+    Move(ball);
 
     // 2. Contacts with every later ball, at their positions of this moment.
     for (std::size_t later = index + 1; later < balls.size(); ++later) {
-        cSprite& other = *balls[later];
-        if (!apart(ball, other)) exchangeDirections(ball, other);
+        contact(ball, index, *balls[later], later, observer);
     }
 
     // 3, 4. Rebounds against this ball's own size.
-    ball.XDir(rebound(ball.XDir(), ball.x(), checkedSubtract(width, ball.Width())));
-    ball.YDir(rebound(ball.YDir(), ball.y(), checkedSubtract(height, ball.Height())));
+    Rebound(balls, index, width, height, observer);
 }
 
-void MotionStep(Balls balls, std::int32_t width, std::int32_t height) {
+void MotionStep(Balls balls, std::int32_t width, std::int32_t height, MotionObserver* observer) {
     for (std::size_t index = 0; index < balls.size(); ++index) {
-        MotionTurn(balls, index, width, height);
+        MotionTurn(balls, index, width, height, observer);
     }
 }
 

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "apps/lab/Field.h"
+#include "apps/lab/Gas.h"
+#include "model/Demonstration.h"
+
+namespace {
+
+// The main window's placement, reached as its own tests reach it.
+class Demonstration : private model::Container, public model::Demonstration {
+public:
+    Demonstration(model::FieldSize field, numeric::Random& random)
+        : model::Demonstration(*this, random), m_field(field) {
+        m_lSpeed = 5;
+    }
+    void placeTwelve(const std::shared_ptr<cSpriteBitmaps>& sheet) {
+        for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
+            CreateBall(sheet, m_cBall[i], 0);
+            ResetBall(*m_cBall[i]);
+        }
+    }
+    using model::Demonstration::balls;
+
+private:
+    model::FieldSize fieldSize() const override { return m_field; }
+    gdi::HDC windowDC() const override { return 0; }
+    model::FieldSize m_field;
+};
+
+TEST(Gas, TwelveBallsArePlacedAsTheMainWindowPlacesThem) {
+    for (const model::FieldSize field : {model::FieldSize{906, 525}, model::FieldSize{540, 296}}) {
+        const auto sheet = lab::MakeSquareSheet(32);
+        numeric::Random mainWindowDraws, labDraws;
+        Demonstration demonstration(field, mainWindowDraws);
+        demonstration.placeTwelve(sheet);
+        lab::Gas gas(sheet, 12);
+        gas.Place(field, 5, labDraws);
+        for (std::size_t i = 0; i < 12; ++i) {
+            const cSprite& expected = *demonstration.balls()[i];
+            const cSprite& ball = *gas.balls()[i];
+            EXPECT_EQ(ball.x(), expected.x()) << "ball " << i + 1;
+            EXPECT_EQ(ball.y(), expected.y()) << "ball " << i + 1;
+            EXPECT_EQ(ball.XDir(), expected.XDir()) << "ball " << i + 1;
+            EXPECT_EQ(ball.YDir(), expected.YDir()) << "ball " << i + 1;
+            EXPECT_TRUE(ball.Active());
+        }
+    }
+}
+
+struct FillCase {
+    const char* name;
+    model::FieldSize field;
+    std::int32_t size;
+    std::int64_t capacity;
+};
+
+TEST(Gas, AsManyBallsAsTheCapacityStartApartInsideTheField) {
+    const FillCase cases[] = {
+        // 301 slots of 3 px across 903, 262 rows of 2 px.
+        {"the default field, 2 px", {906, 525}, 2, 301 * 262},
+        // 14 slots of 33 px across 492, 9 rows of 32 px.
+        {"the smallest field, 32 px", {540, 296}, 32, 14 * 9},
+        {"an odd size in a small field", {120, 40}, 7, 13 * 5},
+        {"room for one", {26, 10}, 10, 1},
+        {"a field lower than a ball", {906, 20}, 32, 0},
+        {"a field narrower than two and a half balls", {80, 525}, 32, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lab::Capacity(c.field, c.size, c.size), c.capacity) << c.name;
+        // A full gas, and one whose last row holds a single ball.
+        const std::int32_t rows = c.field.height / c.size;
+        const std::int64_t perRow = rows > 0 ? c.capacity / rows : 0;
+        for (const std::int64_t count : {std::min<std::int64_t>(c.capacity, 3000), perRow + 1}) {
+            if (count < 1 || count > c.capacity) continue;
+            lab::Gas gas(lab::MakeSquareSheet(c.size), static_cast<std::int32_t>(count));
+            numeric::Random random;
+            gas.Place(c.field, 9, random);
+            const model::Balls balls = gas.balls();
+            for (std::size_t i = 0; i < balls.size(); ++i) {
+                const cSprite& a = *balls[i];
+                ASSERT_GE(a.x(), 0) << c.name;
+                ASSERT_LE(a.x() + a.Width(), c.field.width) << c.name;
+                ASSERT_GE(a.y(), 0) << c.name;
+                ASSERT_LE(a.y() + a.Height(), c.field.height) << c.name;
+                for (std::size_t j = i + 1; j < balls.size(); ++j) {
+                    const cSprite& b = *balls[j];
+                    ASSERT_FALSE(std::abs(a.x() - b.x()) < c.size &&
+                                 std::abs(a.y() - b.y()) < c.size)
+                        << c.name << ": balls " << i << " and " << j << " of " << count;
+                }
+            }
+        }
+    }
+}
+
+TEST(Gas, BallsTakeTheirSizeFromTheSheet) {
+    lab::Gas square(lab::MakeSquareSheet(5), 3);
+    EXPECT_EQ(square.ballWidth(), 5);
+    EXPECT_EQ(square.balls()[2]->Height(), 5);
+    const auto picture = lab::LoadBallSheet(MORAVEL_BALL_FOLDER "/ball.bmp");
+    ASSERT_NE(picture, nullptr);
+    lab::Gas fromFile(picture, 1);
+    EXPECT_EQ(fromFile.ballWidth(), picture->CellWidth());
+    EXPECT_GT(fromFile.ballWidth(), 0);
+    EXPECT_EQ(lab::LoadBallSheet(MORAVEL_BALL_FOLDER "/no-such-ball.bmp"), nullptr);
+}
+
+TEST(Gas, TheFieldIsTheMainWindowsClientAreaAtEachVolume) {
+    // 5/7 of 19200 x 12000 twips, times the level's factor, less the 8 x 46 pixel frame.
+    const model::FieldSize expected[] = {
+        {540, 296}, {723, 411}, {906, 525}, {1089, 639}, {1271, 753}};
+    for (std::int32_t volume = 1; volume <= 5; ++volume) {
+        const model::FieldSize field = lab::MainWindowField(1280, 800, volume, MORAVEL_BALL_FOLDER);
+        EXPECT_EQ(field.width, expected[volume - 1].width) << "volume " << volume;
+        EXPECT_EQ(field.height, expected[volume - 1].height) << "volume " << volume;
+    }
+}
+
+}  // namespace
