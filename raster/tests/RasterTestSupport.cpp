@@ -120,7 +120,7 @@ std::string TempFolder::writeBmp(const std::string& name, const Lines& lines) co
 
 std::string TempFolder::writeBmp(const std::string& name, std::int32_t width, std::int32_t height,
                                  const std::vector<gdi::COLORREF>& pixels) const {
-    const std::string file = path(name);
+    std::string file = path(name);
     rastertest::writeBmp(file, width, height, pixels);
     return file;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "windows/Program.h"
@@ -28,7 +29,7 @@ inline std::string emptyFolder() {
 struct Running {
     explicit Running(platform::FixedScreen screen = {19200, 12000, 15, 15}, Decoration frame = {},
                      const std::string& folder = ballFolder())
-        : system(screen, frame, folder) {
+        : system(std::move(screen), frame, folder) {
         program = std::make_unique<Program>(system, random);
         program->Start();
         window = system.form("Form1");

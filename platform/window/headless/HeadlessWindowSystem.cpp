@@ -211,7 +211,7 @@ void HeadlessForm::drawn(std::int32_t x, std::int32_t y, std::int32_t width, std
 
 HeadlessWindowSystem::HeadlessWindowSystem(FixedScreen screen, Decoration decoration,
                                            std::string folder)
-    : m_screen(screen), m_app(std::move(folder)), m_decoration(decoration) {
+    : m_screen(std::move(screen)), m_app(std::move(folder)), m_decoration(decoration) {
     installScreen(&m_screen);
     installApp(&m_app);
 }
