@@ -34,12 +34,13 @@ QIcon programIcon() {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("Usage: moravel\n"
-                      "A classroom demonstration of gas pressure: twelve molecules in a container.\n"
-                      "The menus start and stop the motion and choose the temperature and the\n"
-                      "volume. The ball picture is ball.bmp beside the program.\n\n"
-                      "  --help     print this and exit\n"
-                      "  --version  print the version and exit");
+            std::puts(
+                "Usage: moravel\n"
+                "A classroom demonstration of gas pressure: twelve molecules in a container.\n"
+                "The menus start and stop the motion and choose the temperature and the\n"
+                "volume. The ball picture is ball.bmp beside the program.\n\n"
+                "  --help     print this and exit\n"
+                "  --version  print the version and exit");
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -48,10 +49,11 @@ int main(int argc, char** argv) {
         }
     }
     if (!hasDisplay()) {
-        std::fputs("moravel: no display to open the window on (DISPLAY is not set).\n"
-                   "Run it in a desktop session, or under a virtual X server:\n"
-                   "  xvfb-run -a moravel\n",
-                   stderr);
+        std::fputs(
+            "moravel: no display to open the window on (DISPLAY is not set).\n"
+            "Run it in a desktop session, or under a virtual X server:\n"
+            "  xvfb-run -a moravel\n",
+            stderr);
         return 1;
     }
 
