@@ -8,7 +8,7 @@ JOBS := $(shell nproc)
 WERROR := $(if $(filter true,$(CI)),ON,OFF)
 CONFIGURE = cmake -S . -G Ninja -DMORAVEL_WERROR=$(WERROR)
 
-.PHONY: all deps build run test test-release test-sanitize bench fuzz soak clean
+.PHONY: all deps build run test test-release test-sanitize deb bench fuzz soak clean
 
 all: build
 
@@ -31,6 +31,10 @@ test-sanitize: deps
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
 test: test-release test-sanitize
+
+# The Debian package, in build/deb.
+deb: build
+	cd $(RELEASE) && cpack -G DEB -B $(abspath build/deb)
 
 # Figures and long runs, not part of the test suite.
 bench: build
