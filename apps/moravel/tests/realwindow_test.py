@@ -225,6 +225,23 @@ class RealWindow(unittest.TestCase):
         self.assertTrue(self.session.wait(lambda: self.session.find_window("关于本课件", 0)
                                           is None, 5), "the button did not close the dialog")
 
+    def test_the_about_dialog_follows_the_window_partly_off_the_screen(self):
+        self.session.run(["xdotool", "windowmove", "--sync", str(self.program.window), "-400",
+                          "100"], check=False)
+        time.sleep(0.5)
+        main_left, main_top, main_width, main_height = self.program.outer()
+        self.assertLess(main_left, 0, "the window manager kept the window on the screen")
+        self.program.key("ctrl+a", 0.5)
+        dialog = self.session.find_window("关于本课件", 5)
+        self.assertIsNotNone(dialog)
+        self.session.wait(lambda: self.session.frame_extents(dialog) is not None, 5)
+        time.sleep(0.3)
+        x, _, width, _ = self.session.geometry(dialog)
+        left, right, _, _ = self.session.frame_extents(dialog)
+        self.assertLessEqual(abs((x - left) + (width + left + right) / 2
+                                 - (main_left + main_width / 2)), 2)
+        self.keep("about-off-screen")
+
     def test_the_menus_render_their_texts(self):
         self.program.key("alt+p", 0.6)
         self.keep("menu-physics")
