@@ -2,11 +2,34 @@
 // The pixels of one bitmap: colour (32 bits a pixel, 0x00RRGGBB, rows without padding) or
 // monochrome (1 bit a pixel, rows of 64-bit words; pixel x is bit x % 64 of word x / 64).
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <vector>
 
 namespace gdi {
+
+// Storage on cache-line boundaries, so that rows whose width fills whole lines never make a
+// vector store straddle two lines.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t alignment{64};
+
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+
+    T* allocate(std::size_t count) {
+        return static_cast<T*>(::operator new(count * sizeof(T), alignment));
+    }
+    void deallocate(T* memory, std::size_t) { ::operator delete(memory, alignment); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const {
+        return true;
+    }
+};
 
 class Bitmap {
 public:
@@ -50,8 +73,8 @@ private:
     std::int32_t m_width{0};
     std::int32_t m_height{0};
     std::int32_t m_stride{0};
-    std::vector<std::uint32_t> m_colour;
-    std::vector<std::uint64_t> m_bits;
+    std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>> m_colour;
+    std::vector<std::uint64_t, CacheLineAllocator<std::uint64_t>> m_bits;
 };
 
 }  // namespace gdi

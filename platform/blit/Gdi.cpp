@@ -19,57 +19,50 @@ HandleTable& objects() {
     return HandleTable::instance();
 }
 
-// What a raster operation code asks for: a source combined into the destination, or a fill
-// that takes no source.
+// What a raster operation code asks for: a source combined into the destination, a fill that
+// takes no source, or nothing (an unknown code).
 struct RopAction {
-    enum class Kind { Blit, FillWhite, FillBrush };
-    Kind kind{Kind::Blit};
+    enum class Kind { None, Blit, FillWhite, FillBrush };
+    Kind kind{Kind::None};
     raster::BlitOp blitOp{raster::BlitOp::Copy};
 };
 
-std::optional<RopAction> actionOf(std::uint32_t rop) {
+RopAction actionOf(std::uint32_t rop) {
     using Kind = RopAction::Kind;
     switch (rop) {
         case SRCCOPY:
-            return RopAction{Kind::Blit, raster::BlitOp::Copy};
+            return {Kind::Blit, raster::BlitOp::Copy};
         case SRCPAINT:
-            return RopAction{Kind::Blit, raster::BlitOp::Or};
+            return {Kind::Blit, raster::BlitOp::Or};
         case SRCAND:
-            return RopAction{Kind::Blit, raster::BlitOp::And};
+            return {Kind::Blit, raster::BlitOp::And};
         case SRCINVERT:
-            return RopAction{Kind::Blit, raster::BlitOp::Xor};
+            return {Kind::Blit, raster::BlitOp::Xor};
         case WHITENESS:
-            return RopAction{Kind::FillWhite};
+            return {Kind::FillWhite};
         case PATCOPY:
-            return RopAction{Kind::FillBrush};
+            return {Kind::FillBrush};
         default:
-            return std::nullopt;
+            return {};
     }
 }
 
-// The pixels a DC draws into, and how far from (0, 0) it may touch them.
+// The pixels a DC draws into, and how far from (0, 0) it may touch them; no bitmap for the
+// desktop DC and for a window DC without a surface.
 struct Surface {
     Bitmap* bitmap{nullptr};
     std::int32_t limitX{0};
     std::int32_t limitY{0};
 };
 
-// None for the desktop DC and for a window DC whose surface is gone or not a colour bitmap.
-std::optional<Surface> surfaceOf(const DeviceContext& dc) {
-    switch (dc.kind) {
-        case DeviceContext::Kind::Desktop:
-            return std::nullopt;
-        case DeviceContext::Kind::Memory:
-            return Surface{dc.pixels, dc.pixels->width(), dc.pixels->height()};
-        case DeviceContext::Kind::Window: {
-            BitmapObject* surface = objects().find<BitmapObject>(dc.bitmap);
-            if (surface == nullptr || !surface->pixels.isColour()) return std::nullopt;
-            Bitmap& pixels = surface->pixels;
-            return Surface{&pixels, std::min(pixels.width(), dc.clipWidth),
-                           std::min(pixels.height(), dc.clipHeight)};
-        }
+Surface surfaceOf(const DeviceContext& dc) {
+    Bitmap* pixels = dc.pixels;
+    if (pixels == nullptr) return {};
+    if (dc.kind == DeviceContext::Kind::Window) {
+        return {pixels, std::min(pixels->width(), dc.clipWidth),
+                std::min(pixels->height(), dc.clipHeight)};
     }
-    return std::nullopt;
+    return {pixels, pixels->width(), pixels->height()};
 }
 
 // One axis of a block transfer: the requested [start, start + length) cut to
@@ -91,23 +84,24 @@ AxisClip clipAxis(std::int32_t start, std::int32_t length, std::int32_t sourceSt
     return {std::int32_t(begin), std::int32_t(begin + offset), std::int32_t(end - begin)};
 }
 
+// Only window DCs have listeners.
 void tellListener(const DeviceContext& dc, raster::Rect area) {
-    if (dc.kind == DeviceContext::Kind::Window && dc.listener != nullptr) {
+    if (dc.listener != nullptr) {
         dc.listener->drawn(area.x, area.y, area.width, area.height);
     }
 }
 
 bool fillBlock(const DeviceContext& dc, std::int32_t x, std::int32_t y, std::int32_t width,
                std::int32_t height, RopAction::Kind kind) {
-    const std::optional<Surface> surface = surfaceOf(dc);
-    if (!surface) return true;
-    const AxisClip across = clipAxis(x, width, x, surface->limitX, surface->limitX);
-    const AxisClip down = clipAxis(y, height, y, surface->limitY, surface->limitY);
+    const Surface surface = surfaceOf(dc);
+    if (surface.bitmap == nullptr) return true;
+    const AxisClip across = clipAxis(x, width, x, surface.limitX, surface.limitX);
+    const AxisClip down = clipAxis(y, height, y, surface.limitY, surface.limitY);
     const raster::Rect area{across.start, down.start, across.length, down.length};
     if (area.empty()) return true;
     const COLORREF colour =
         kind == RopAction::Kind::FillBrush ? dc.brushColour : colorrefOf(whiteRgb);
-    raster::fill(*surface->bitmap, area, rgbOf(colour));
+    raster::fill(*surface.bitmap, area, rgbOf(colour));
     tellListener(dc, area);
     return true;
 }
@@ -117,12 +111,26 @@ bool isColourBitmap(HBITMAP handle) {
     return bitmap != nullptr && bitmap->pixels.isColour();
 }
 
-// The DC gives up its bitmap (memory DCs) and brush; they stay alive.
+// Points a window DC at surface, 0 or a colour bitmap, and keeps count of the window DCs that
+// draw into each bitmap.
+void attachSurface(DeviceContext& dc, HBITMAP surface) {
+    HandleTable& table = objects();
+    if (dc.pixels != nullptr) --table.find<BitmapObject>(dc.bitmap)->windowDcs;
+    dc.bitmap = surface;
+    dc.pixels = nullptr;
+    if (BitmapObject* bitmap = table.find<BitmapObject>(surface)) {
+        ++bitmap->windowDcs;
+        dc.pixels = &bitmap->pixels;
+    }
+}
+
+// The DC gives up its bitmap (memory DCs) or surface (window DCs) and brush; they stay alive.
 void releaseSelections(DeviceContext& dc) {
     HandleTable& table = objects();
     if (dc.kind == DeviceContext::Kind::Memory && !table.isStock(dc.bitmap)) {
         table.find<BitmapObject>(dc.bitmap)->selectedIn = 0;
     }
+    if (dc.kind == DeviceContext::Kind::Window) attachSurface(dc, 0);
     if (BrushObject* brush = table.find<BrushObject>(dc.brush)) --brush->selections;
 }
 
@@ -214,8 +222,16 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 bool DeleteObject(HGDIOBJ object) {
     HandleTable& table = objects();
     if (table.isStock(object)) return false;
-    if (const BitmapObject* bitmap = table.find<BitmapObject>(object)) {
+    if (BitmapObject* bitmap = table.find<BitmapObject>(object)) {
         if (bitmap->selectedIn != 0) return false;
+        // Window DCs keep drawing into nothing once their surface is gone.
+        if (bitmap->windowDcs != 0) {
+            table.forEachDc([&](DeviceContext& dc) {
+                if (dc.kind == DeviceContext::Kind::Window && dc.pixels == &bitmap->pixels) {
+                    dc.pixels = nullptr;
+                }
+            });
+        }
     } else if (const BrushObject* brush = table.find<BrushObject>(object)) {
         if (brush->selections != 0) return false;
     } else {
@@ -285,38 +301,46 @@ COLORREF GetTextColor(HDC dc) {
 
 bool PatBlt(HDC dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
             std::uint32_t rop) {
-    const std::optional<RopAction> action = actionOf(rop);
+    const RopAction action = actionOf(rop);
     const DeviceContext* target = findDc(dc);
-    if (!action || action->kind == RopAction::Kind::Blit || target == nullptr) return false;
-    return fillBlock(*target, x, y, width, height, action->kind);
+    if (action.kind == RopAction::Kind::None || action.kind == RopAction::Kind::Blit ||
+        target == nullptr) {
+        return false;
+    }
+    return fillBlock(*target, x, y, width, height, action.kind);
 }
 
 bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
             std::int32_t height, HDC source, std::int32_t sourceX, std::int32_t sourceY,
             std::uint32_t rop) {
-    const std::optional<RopAction> action = actionOf(rop);
-    const DeviceContext* target = findDc(destination);
-    if (!action || target == nullptr) return false;
+    HandleTable& table = objects();
+    const RopAction action = actionOf(rop);
+    const DeviceContext* target = table.find<DeviceContext>(destination);
+    if (action.kind == RopAction::Kind::None || target == nullptr) return false;
     // Operations without a source ignore it, as they do on the desktop.
-    if (action->kind != RopAction::Kind::Blit) {
-        return fillBlock(*target, x, y, width, height, action->kind);
+    if (action.kind != RopAction::Kind::Blit) {
+        return fillBlock(*target, x, y, width, height, action.kind);
     }
-    const DeviceContext* from = findDc(source);
+    const DeviceContext* from = table.find<DeviceContext>(source);
     if (from == nullptr) return false;
 
-    const std::optional<Surface> to = surfaceOf(*target);
-    const std::optional<Surface> in = surfaceOf(*from);
-    if (!to || !in) return true;
-    const AxisClip across = clipAxis(x, width, sourceX, to->limitX, in->limitX);
-    const AxisClip down = clipAxis(y, height, sourceY, to->limitY, in->limitY);
+    const Surface to = surfaceOf(*target);
+    const Surface in = surfaceOf(*from);
+    if (to.bitmap == nullptr || in.bitmap == nullptr) return true;
+    const AxisClip across = clipAxis(x, width, sourceX, to.limitX, in.limitX);
+    const AxisClip down = clipAxis(y, height, sourceY, to.limitY, in.limitY);
     const raster::Rect area{across.start, down.start, across.length, down.length};
     if (area.empty()) return true;
 
-    const raster::ConversionColours colours{.sourceBackground = rgbOf(from->background),
-                                            .destinationBackground = rgbOf(target->background),
-                                            .destinationText = rgbOf(target->text)};
-    raster::blit(*to->bitmap, area, *in->bitmap, across.sourceStart, down.sourceStart,
-                 action->blitOp, colours);
+    // Only a change of format reads the DC colours.
+    raster::ConversionColours colours;
+    if (to.bitmap->isColour() != in.bitmap->isColour()) {
+        colours = {.sourceBackground = rgbOf(from->background),
+                   .destinationBackground = rgbOf(target->background),
+                   .destinationText = rgbOf(target->text)};
+    }
+    raster::blit(*to.bitmap, area, *in.bitmap, across.sourceStart, down.sourceStart, action.blitOp,
+                 colours);
     tellListener(*target, area);
     return true;
 }
@@ -324,19 +348,21 @@ bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
 COLORREF GetPixel(HDC dc, std::int32_t x, std::int32_t y) {
     const DeviceContext* target = findDc(dc);
     if (target == nullptr) return invalidColour;
-    const std::optional<Surface> surface = surfaceOf(*target);
-    if (!surface || x < 0 || y < 0 || x >= surface->limitX || y >= surface->limitY) {
+    const Surface surface = surfaceOf(*target);
+    if (surface.bitmap == nullptr || x < 0 || y < 0 || x >= surface.limitX || y >= surface.limitY) {
         return invalidColour;
     }
-    return colorrefOf(surface->bitmap->pixel(x, y));
+    return colorrefOf(surface.bitmap->pixel(x, y));
 }
 
 void SetPixel(HDC dc, std::int32_t x, std::int32_t y, COLORREF colour) {
     const DeviceContext* target = findDc(dc);
     if (target == nullptr) return;
-    const std::optional<Surface> surface = surfaceOf(*target);
-    if (!surface || x < 0 || y < 0 || x >= surface->limitX || y >= surface->limitY) return;
-    surface->bitmap->setPixel(x, y, rgbOf(colour));
+    const Surface surface = surfaceOf(*target);
+    if (surface.bitmap == nullptr || x < 0 || y < 0 || x >= surface.limitX || y >= surface.limitY) {
+        return;
+    }
+    surface.bitmap->setPixel(x, y, rgbOf(colour));
     tellListener(*target, raster::Rect{x, y, 1, 1});
 }
 
@@ -353,9 +379,11 @@ PixelView colourPixels(HBITMAP bitmap) {
 
 HDC CreateWindowDC(HBITMAP surface, DrawListener* listener) {
     if (surface != 0 && !isColourBitmap(surface)) return 0;
-    DeviceContext dc = newDc(DeviceContext::Kind::Window, surface, nullptr);
+    DeviceContext dc = newDc(DeviceContext::Kind::Window, 0, nullptr);
     dc.listener = listener;
-    return objects().add(dc);
+    const HDC handle = objects().add(dc);
+    attachSurface(*findDc(handle), surface);
+    return handle;
 }
 
 void SetWindowDCClip(HDC dc, std::int32_t clipWidth, std::int32_t clipHeight) {
@@ -367,7 +395,9 @@ void SetWindowDCClip(HDC dc, std::int32_t clipWidth, std::int32_t clipHeight) {
 
 void SetWindowDCSurface(HDC dc, HBITMAP surface) {
     DeviceContext* target = findWindowDc(dc);
-    if (target != nullptr && (surface == 0 || isColourBitmap(surface))) target->bitmap = surface;
+    if (target != nullptr && (surface == 0 || isColourBitmap(surface))) {
+        attachSurface(*target, surface);
+    }
 }
 
 }  // namespace gdi

@@ -73,8 +73,10 @@ bool DeleteDC(HDC dc);  // its selected bitmap and brush are deselected, not del
 
 // Decodes a .bmp file into a colour bitmap at the file's own size. Anything that cannot be
 // read, or is not a bitmap file, gives 0 and leaves nothing allocated: only a regular file of
-// at most 64 MiB starting with "BM", at most 16384 pixels a side, is decoded. type must be
-// IMAGE_BITMAP, flags exactly LR_LOADFROMFILE and cx, cy 0; instance is not used.
+// at most 64 MiB starting with "BM", whose pixel data starts inside it, of at most 16384
+// pixels a side and 2^22 pixels in all, is decoded. Pixels that the file does not give (a
+// short file, a run-length jump) take the value 0: black, or the first palette colour. type
+// must be IMAGE_BITMAP, flags exactly LR_LOADFROMFILE and cx, cy 0; instance is not used.
 HANDLE LoadImageA(HINSTANCE instance, const std::string& path, std::uint32_t type,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags);
 // Fills a BITMAP for a bitmap handle; returns the bytes written, 0 on failure (also when size

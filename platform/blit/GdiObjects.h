@@ -13,6 +13,7 @@ namespace gdi {
 struct BitmapObject {
     Bitmap pixels;
     HDC selectedIn{0};  // the memory DC holding it, 0 when none; unused for the stock bitmap
+    std::int32_t windowDcs{0};  // window DCs drawing into it, which DeleteObject must tell
 };
 
 struct BrushObject {
@@ -25,9 +26,11 @@ struct DeviceContext {
     static constexpr std::int32_t unclipped = std::numeric_limits<std::int32_t>::max();
 
     Kind kind{Kind::Memory};
-    HBITMAP bitmap{0};        // memory DC: the selected bitmap; window DC: its surface
-    Bitmap* pixels{nullptr};  // memory DC: the selected bitmap's pixels (a selected bitmap
-                              // cannot be deleted, so this stays valid); window DC: unused
+    HBITMAP bitmap{0};  // memory DC: the selected bitmap; window DC: its surface
+    // Memory DC: the selected bitmap's pixels (a selected bitmap cannot be deleted, so this
+    // stays valid). Window DC: its surface's pixels; null without a surface or once the surface
+    // is deleted.
+    Bitmap* pixels{nullptr};
     HBRUSH brush{0};
     COLORREF brushColour{colorrefOf(whiteRgb)};
     COLORREF background{colorrefOf(whiteRgb)};

@@ -74,9 +74,19 @@ void limitDecoderAllocation() {
     (void)limited;
 }
 
+// The file header's offset of the pixel data (bytes 10 to 13) lies inside the file. Past the
+// end there are no pixels at all, and the decoder would return an image of nothing but fill.
+bool pixelsInsideFile(const QByteArray& data) {
+    if (data.size() < 14) return false;
+    std::uint32_t offset = 0;
+    for (int i = 13; i >= 10; --i) offset = offset << 8 | std::uint8_t(data[i]);
+    return offset < std::uint64_t(data.size());
+}
+
 std::optional<Bitmap> decodeBmp(const QByteArray& data) {
     // A PNG or anything else renamed to .bmp stops here.
     if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
+    if (!pixelsInsideFile(data)) return std::nullopt;
 
     QBuffer buffer;
     buffer.setData(data);
@@ -84,10 +94,21 @@ std::optional<Bitmap> decodeBmp(const QByteArray& data) {
     QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
     limitDecoderAllocation();
-    if (!sizeAllowed(reader.size())) return std::nullopt;
+    const QSize declared = reader.size();
+    if (!sizeAllowed(declared)) return std::nullopt;
 
-    QImage image = reader.read();
-    if (image.isNull() || !sizeAllowed(image.size())) return std::nullopt;
+    // The decoder leaves the pixels that a short file or a run-length jump never reaches as the
+    // allocator gave them. It decodes into an image of its own size and format when handed one,
+    // so it gets one already cleared: those pixels come out 0, the same on every load.
+    QImage image;
+    if (reader.imageFormat() != QImage::Format_Invalid) {
+        image =
+            QImage(std::abs(declared.width()), std::abs(declared.height()), reader.imageFormat());
+        image.fill(0);
+    }
+    if (!reader.read(&image) || image.isNull() || !sizeAllowed(image.size())) {
+        return std::nullopt;
+    }
     image = std::move(image).convertToFormat(QImage::Format_RGB32);
     if (image.isNull()) return std::nullopt;
 

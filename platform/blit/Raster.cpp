@@ -1,92 +1,421 @@
 #include "platform/blit/Raster.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "platform/blit/Colour.h"
+
+// On x86 every kernel is built twice: for the build's own target, four pixels a vector, and for
+// processors with AVX2, eight. blit picks once which set the processor can run.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define MORAVEL_BLIT_AVX2 1
+#else
+#define MORAVEL_BLIT_AVX2 0
+#endif
+
+// Kernel bodies are inlined into each target's entry points, so that each is built for it.
+#define MORAVEL_KERNEL [[gnu::always_inline]] inline
 
 namespace gdi::raster {
 namespace {
 
-// Row buffers reused from call to call, so that drawing allocates only while they grow. The
-// layer runs on one thread.
-std::uint32_t* colourScratch(std::int32_t pixels) {
-    static std::vector<std::uint32_t> buffer;
-    if (buffer.size() < std::size_t(pixels)) buffer.resize(std::size_t(pixels));
-    return buffer.data();
+// --- Vectors of pixels ---------------------------------------------------------------------
+// Colour pixels by the register (GCC and Clang vectors): four for SSE2 or NEON, eight for AVX2.
+// Vectors cross no function boundary by value, so no build depends on how a target passes them.
+
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+using EightPixels = std::uint32_t __attribute__((vector_size(32)));
+
+template <class Pixels>
+constexpr std::int32_t lanesOf = std::int32_t(sizeof(Pixels) / sizeof(std::uint32_t));
+
+// Lane k holds bit k. A run of monochrome pixels broadcast to every lane and compared with it
+// gives a vector's masks, all ones where the pixel is 1.
+template <class Pixels>
+constexpr Pixels laneBits = {};
+template <>
+constexpr FourPixels laneBits<FourPixels> = {1, 2, 4, 8};
+template <>
+constexpr EightPixels laneBits<EightPixels> = {1, 2, 4, 8, 16, 32, 64, 128};
+
+template <class Pixels>
+MORAVEL_KERNEL void loadPixels(Pixels& pixels, const std::uint32_t* from) {
+    std::memcpy(&pixels, from, sizeof pixels);
 }
 
-std::uint64_t* monoScratch(std::int32_t words) {
-    static std::vector<std::uint64_t> buffer;
-    if (buffer.size() < std::size_t(words)) buffer.resize(std::size_t(words));
-    return buffer.data();
+template <class Pixels>
+MORAVEL_KERNEL void storePixels(std::uint32_t* to, const Pixels& pixels) {
+    std::memcpy(to, &pixels, sizeof pixels);
 }
 
-// Calls rowFunction(destinationY, sourceY) for every row of area. In one bitmap with the
-// destination below the source the rows go bottom-up, so that every source row is read before
-// it is overwritten.
-template <class RowFunction>
-void forEachRow(Rect area, std::int32_t sourceY, bool bottomUp, RowFunction rowFunction) {
-    for (std::int32_t i = 0; i < area.height; ++i) {
-        const std::int32_t row = bottomUp ? area.height - 1 - i : i;
-        rowFunction(area.y + row, sourceY + row);
-    }
-}
-
+// D op= S, for pixels, vectors of pixels and monochrome words alike.
 template <BlitOp op, class Word>
-Word combined(Word destination, Word source) {
-    if constexpr (op == BlitOp::Copy) return source;
-    if constexpr (op == BlitOp::Or) return destination | source;
-    if constexpr (op == BlitOp::And) return destination & source;
-    if constexpr (op == BlitOp::Xor) return destination ^ source;
+MORAVEL_KERNEL void combineInto(Word& destination, const Word& source) {
+    if constexpr (op == BlitOp::Copy) destination = source;
+    if constexpr (op == BlitOp::Or) destination |= source;
+    if constexpr (op == BlitOp::And) destination &= source;
+    if constexpr (op == BlitOp::Xor) destination ^= source;
 }
 
-// --- Colour rows ---------------------------------------------------------------------------
+// Doing it twice gives what doing it once gives.
+constexpr bool idempotent(BlitOp op) {
+    return op != BlitOp::Xor;
+}
 
-template <BlitOp op>
-void combineColourPixels(std::uint32_t* destination, const std::uint32_t* source,
-                         std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        destination[i] = combined<op>(destination[i], source[i]);
+// --- Rows ----------------------------------------------------------------------------------
+
+// Where a block's rows start in a bitmap, in locals that no store through a pixel pointer can
+// change, so that they stay in registers. Rows go bottom-up when one bitmap is both source and
+// destination and the destination lies lower: every source row is then read before it is
+// overwritten.
+template <class Word>
+struct Rows {
+    Word* first;          // the block's first row to go
+    std::ptrdiff_t step;  // from one row to the next to go
+};
+
+template <class Word>
+Rows<Word> rowsOf(Word* base, std::int32_t stride, std::int32_t x, std::int32_t y,
+                  std::int32_t height, bool bottomUp) {
+    const std::int32_t first = bottomUp ? y + height - 1 : y;
+    return {base + std::ptrdiff_t(first) * stride + x, bottomUp ? -stride : stride};
+}
+
+// Calls work(destinationRow, sourceRow) for each of height rows. Rows are reached by offsets,
+// so that no pointer is formed beyond the last row; two rows a turn halve the loop's own cost.
+template <class To, class From, class Work>
+MORAVEL_KERNEL void forEachRow(const Rows<To>& to, const Rows<From>& from, std::int32_t height,
+                               Work work) {
+    std::ptrdiff_t toOffset = 0;
+    std::ptrdiff_t fromOffset = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 2
+#endif
+    for (std::int32_t row = 0; row < height; ++row) {
+        work(to.first + toOffset, from.first + fromOffset);
+        toOffset += to.step;
+        fromOffset += from.step;
     }
 }
 
-// For Copy source may overlap destination; for the others it must not.
-void combineColourRow(std::uint32_t* destination, const std::uint32_t* source, std::int32_t count,
-                      BlitOp op) {
-    switch (op) {
-        case BlitOp::Copy:
-            std::memmove(destination, source, std::size_t(count) * sizeof(std::uint32_t));
-            return;
-        case BlitOp::Or:
-            return combineColourPixels<BlitOp::Or>(destination, source, count);
-        case BlitOp::And:
-            return combineColourPixels<BlitOp::And>(destination, source, count);
-        case BlitOp::Xor:
-            return combineColourPixels<BlitOp::Xor>(destination, source, count);
+// --- Short rows ----------------------------------------------------------------------------
+// Rows of one to maxShortVectors vectors, as a ball's, go without any loop inside a row: by the
+// fewest vectors that cover the width, the first half from the row's start and the rest ending
+// at its end, meeting or overlapping in the middle. Overlapping pixels are done twice, so only
+// an idempotent op may do this, and only on rows that do not overlap.
+
+constexpr std::int32_t maxShortVectors = 8;
+
+template <class Pixels>
+constexpr std::int32_t vectorsFor(std::int32_t count) {
+    return (count + lanesOf<Pixels> - 1) / lanesOf<Pixels>;
+}
+
+// Calls work.template operator()<vectors>() with vectors, 1 to maxShortVectors, known at
+// compile time.
+template <class Work>
+MORAVEL_KERNEL void withVectors(std::int32_t vectors, Work work) {
+    switch (vectors) {
+        case 1:
+            return work.template operator()<1>();
+        case 2:
+            return work.template operator()<2>();
+        case 3:
+            return work.template operator()<3>();
+        case 4:
+            return work.template operator()<4>();
+        case 5:
+            return work.template operator()<5>();
+        case 6:
+            return work.template operator()<6>();
+        case 7:
+            return work.template operator()<7>();
+        default:
+            return work.template operator()<maxShortVectors>();
     }
 }
 
-// Monochrome pixels [x, x + count) of row as colours: 1 gives one, 0 gives zero. One word
-// of source at a time, without branches.
-void expandBits(const std::uint64_t* row, std::int32_t x, std::int32_t count, std::uint32_t one,
-                std::uint32_t zero, std::uint32_t* out) {
-    const std::uint32_t difference = one ^ zero;
-    for (std::int32_t i = 0; i < count;) {
-        const std::int32_t position = x + i;
-        std::uint64_t word = row[position >> 6] >> (position & 63);
-        const std::int32_t bits = std::min(64 - (position & 63), count - i);
-        for (std::int32_t end = i + bits; i < end; ++i, word >>= 1) {
-            out[i] = zero ^ (difference & (0u - std::uint32_t(word & 1)));
+// Where vector k of a short row of count pixels starts.
+template <class Pixels, std::int32_t vectors>
+MORAVEL_KERNEL std::int32_t startOf(std::int32_t k, std::int32_t count) {
+    constexpr std::int32_t fromFront = (vectors + 1) / 2;
+    return k < fromFront ? k * lanesOf<Pixels> : count - (vectors - k) * lanesOf<Pixels>;
+}
+
+// --- Colour into colour --------------------------------------------------------------------
+
+// Rows from this many pixels on first align their stores to whole vectors: a store that
+// straddles two cache lines costs more than the one vector done twice or singly.
+constexpr std::int32_t alignFrom = 128;
+
+template <class Pixels, BlitOp op>
+MORAVEL_KERNEL void combineVector(std::uint32_t* destination, const std::uint32_t* source) {
+    Pixels from;
+    loadPixels(from, source);
+    if constexpr (op != BlitOp::Copy) {
+        Pixels to;
+        loadPixels(to, destination);
+        combineInto<op>(to, from);
+        from = to;
+    }
+    storePixels(destination, from);
+}
+
+// Source and destination must not overlap.
+template <class Pixels, BlitOp op>
+MORAVEL_KERNEL void combineColourPixels(std::uint32_t* __restrict destination,
+                                        const std::uint32_t* __restrict source,
+                                        std::int32_t count) {
+    constexpr std::int32_t lanes = lanesOf<Pixels>;
+    std::int32_t i = 0;
+    if (count >= alignFrom) {
+        const std::uintptr_t misplaced =
+            reinterpret_cast<std::uintptr_t>(destination) % sizeof(Pixels) / sizeof(std::uint32_t);
+        const std::int32_t head = misplaced == 0 ? 0 : lanes - std::int32_t(misplaced);
+        if constexpr (idempotent(op)) {
+            if (head != 0) combineVector<Pixels, op>(destination, source);
+            i = head;
+        } else {
+            for (; i < head; ++i) combineInto<op>(destination[i], source[i]);
         }
     }
+    for (; i + 4 * lanes <= count; i += 4 * lanes) {
+        for (std::int32_t k = 0; k < 4; ++k) {
+            combineVector<Pixels, op>(destination + i + k * lanes, source + i + k * lanes);
+        }
+    }
+    for (; i + lanes <= count; i += lanes) combineVector<Pixels, op>(destination + i, source + i);
+    if (i == count) return;
+    if (idempotent(op) && count >= lanes) {
+        // The last vector once more, overlapping pixels already done.
+        combineVector<Pixels, op>(destination + count - lanes, source + count - lanes);
+        return;
+    }
+    for (; i < count; ++i) combineInto<op>(destination[i], source[i]);
 }
 
-// --- Monochrome rows -----------------------------------------------------------------------
-// A monochrome row operation first gathers the source bits into a scratch row aligned with the
-// destination words, then combines word by word under an edge mask. The source row is read
-// completely before the destination row is written, so one row may be both.
+// Long copies stream faster through aligned 16-byte stores than through 32-byte ones, as
+// measured on the AVX2 processors here, so every kernel set copies long rows with this one,
+// which is built for the baseline target alone and is not inlined into the AVX2 kernels.
+[[gnu::noinline]] void copyLongRow(std::uint32_t* __restrict destination,
+                                   const std::uint32_t* __restrict source, std::int32_t count) {
+    combineColourPixels<FourPixels, BlitOp::Copy>(destination, source, count);
+}
+
+template <class Pixels, BlitOp op, std::int32_t vectors>
+MORAVEL_KERNEL void combineShortRow(std::uint32_t* __restrict destination,
+                                    const std::uint32_t* __restrict source, std::int32_t count) {
+    static_assert(idempotent(op));
+    for (std::int32_t k = 0; k < vectors; ++k) {
+        const std::int32_t start = startOf<Pixels, vectors>(k, count);
+        combineVector<Pixels, op>(destination + start, source + start);
+    }
+}
+
+// A row combined with another block of the same row: in the direction in which every source
+// pixel is read before it is overwritten.
+template <BlitOp op>
+MORAVEL_KERNEL void combineWithinRow(std::uint32_t* destination, const std::uint32_t* source,
+                                     std::int32_t count) {
+    if (destination < source) {
+        for (std::int32_t i = 0; i < count; ++i) combineInto<op>(destination[i], source[i]);
+    } else {
+        for (std::int32_t i = count; i-- > 0;) combineInto<op>(destination[i], source[i]);
+    }
+}
+
+// Short rows; false, and nothing done, for other rows or a non-idempotent op.
+template <class Pixels, BlitOp op>
+MORAVEL_KERNEL bool shortRows(const Rows<std::uint32_t>& to, const Rows<const std::uint32_t>& from,
+                              std::int32_t height, std::int32_t width) {
+    if constexpr (!idempotent(op)) {
+        return false;
+    } else {
+        if (width < lanesOf<Pixels> || width > maxShortVectors * lanesOf<Pixels>) return false;
+        withVectors(vectorsFor<Pixels>(width), [&]<std::int32_t vectors>() {
+            forEachRow(to, from, height, [&](std::uint32_t* into, const std::uint32_t* row) {
+                combineShortRow<Pixels, op, vectors>(into, row, width);
+            });
+        });
+        return true;
+    }
+}
+
+template <class Pixels, BlitOp op>
+MORAVEL_KERNEL void blitColourToColour(Bitmap& destination, Rect area, const Bitmap& source,
+                                       std::int32_t sourceX, std::int32_t sourceY,
+                                       const ConversionColours&) {
+    const bool sameBitmap = &destination == &source;
+    const bool bottomUp = sameBitmap && area.y > sourceY;
+    const std::int32_t width = area.width;
+    const Rows<std::uint32_t> to = rowsOf(destination.colourRow(0), destination.stride(), area.x,
+                                          area.y, area.height, bottomUp);
+    const Rows<const std::uint32_t> from =
+        rowsOf(source.colourRow(0), source.stride(), sourceX, sourceY, area.height, bottomUp);
+    const std::size_t rowBytes = std::size_t(width) * sizeof(std::uint32_t);
+    // Rows of one bitmap overlap only when they are the same row.
+    if (sameBitmap && area.y == sourceY) {
+        forEachRow(to, from, area.height, [&](std::uint32_t* into, const std::uint32_t* row) {
+            if constexpr (op == BlitOp::Copy) {
+                std::memmove(into, row, rowBytes);
+            } else {
+                combineWithinRow<op>(into, row, width);
+            }
+        });
+    } else if (op == BlitOp::Copy && width >= alignFrom) {
+        forEachRow(to, from, area.height, [&](std::uint32_t* into, const std::uint32_t* row) {
+            copyLongRow(into, row, width);
+        });
+    } else if (!shortRows<Pixels, op>(to, from, area.height, width)) {
+        forEachRow(to, from, area.height, [&](std::uint32_t* into, const std::uint32_t* row) {
+            combineColourPixels<Pixels, op>(into, row, width);
+        });
+    }
+}
+
+// --- Monochrome into colour ----------------------------------------------------------------
+
+// One vector of monochrome pixels, the selected bits of all (lane k: bit k of the selected
+// run), as colours combined into out: 1 as zeros ^ differences, 0 as zeros. With zeroIsBlack
+// the caller promises zeros all 0, and one operation less is done.
+template <class Pixels, BlitOp op, bool zeroIsBlack = false>
+MORAVEL_KERNEL void combineExpandedVector(std::uint32_t* out, const Pixels& all,
+                                          const Pixels& select, const Pixels& zeros,
+                                          const Pixels& differences) {
+    Pixels colours = differences & (Pixels)((all & select) == select);
+    if constexpr (!zeroIsBlack) colours ^= zeros;
+    Pixels pixels;
+    loadPixels(pixels, out);
+    combineInto<op>(pixels, colours);
+    storePixels(out, pixels);
+}
+
+// Pixels [position, position + count) of a monochrome row, count 1 to 32, in the low bits.
+// Callers keep the pixels inside the row; bits above count are not defined.
+MORAVEL_KERNEL std::uint32_t bitsFrom(const std::uint64_t* row, std::int32_t position,
+                                      std::int32_t count) {
+    const std::uint64_t* word = row + (position >> 6);
+    const unsigned shift = unsigned(position & 63);
+    std::uint64_t bits = word[0] >> shift;
+    // The pixels run on into the next word only when that word exists.
+    if (shift + unsigned(count) > 64) bits |= word[1] << (64 - shift);
+    return std::uint32_t(bits);
+}
+
+// Monochrome pixels [x, x + count) of row, 1 as one and 0 as zero, combined into out.
+template <class Pixels, BlitOp op>
+MORAVEL_KERNEL void combineExpandedBits(std::uint32_t* __restrict out, const std::uint64_t* row,
+                                        std::int32_t x, std::int32_t count, std::uint32_t one,
+                                        std::uint32_t zero) {
+    constexpr std::int32_t lanes = lanesOf<Pixels>;
+    const std::uint32_t difference = one ^ zero;
+    const Pixels zeros = Pixels{} + zero;
+    const Pixels differences = Pixels{} + difference;
+    std::int32_t i = 0;
+    // 32 pixels a broadcast: the lane bits move up by the lanes for each vector.
+    for (; i + 32 <= count; i += 32) {
+        const Pixels all = Pixels{} + bitsFrom(row, x + i, 32);
+        Pixels select = laneBits<Pixels>;
+        for (std::int32_t group = 0; group < 32 / lanes; ++group, select <<= lanes) {
+            combineExpandedVector<Pixels, op>(out + i + group * lanes, all, select, zeros,
+                                              differences);
+        }
+    }
+    if (i == count) return;
+    std::uint32_t bits = bitsFrom(row, x + i, count - i);
+    for (; i + lanes <= count; i += lanes, bits >>= lanes) {
+        combineExpandedVector<Pixels, op>(out + i, Pixels{} + bits, laneBits<Pixels>, zeros,
+                                          differences);
+    }
+    for (; i < count; ++i, bits >>= 1) {
+        const std::uint32_t pixel = zero ^ (difference & (0u - (bits & 1)));
+        combineInto<op>(out[i], pixel);
+    }
+}
+
+// A short row of up to 32 pixels from one run of bits; vector k's lane bits, moved to its
+// place, are selects[k].
+template <class Pixels, BlitOp op, std::int32_t vectors, bool zeroIsBlack>
+MORAVEL_KERNEL void combineShortExpandedRow(std::uint32_t* __restrict out, const std::uint64_t* row,
+                                            std::int32_t x, std::int32_t count,
+                                            const Pixels* selects, const Pixels& zeros,
+                                            const Pixels& differences) {
+    static_assert(idempotent(op) && vectors * lanesOf<Pixels> <= 32);
+    const Pixels all = Pixels{} + bitsFrom(row, x, count);
+    for (std::int32_t k = 0; k < vectors; ++k) {
+        combineExpandedVector<Pixels, op, zeroIsBlack>(out + startOf<Pixels, vectors>(k, count),
+                                                       all, selects[k], zeros, differences);
+    }
+}
+
+// Short rows whose bits fit in 32; black for 0 is the usual text colour. False, and nothing
+// done, for other rows or a non-idempotent op.
+template <class Pixels, BlitOp op>
+MORAVEL_KERNEL bool shortExpandedRows(const Rows<std::uint32_t>& to,
+                                      const Rows<const std::uint64_t>& from, std::int32_t height,
+                                      std::int32_t sourceX, std::int32_t width, std::uint32_t one,
+                                      std::uint32_t zero) {
+    constexpr std::int32_t maxVectors = 32 / lanesOf<Pixels>;
+    if constexpr (!idempotent(op)) {
+        return false;
+    } else {
+        if (width < lanesOf<Pixels> || width > 32) return false;
+        const Pixels zeros = Pixels{} + zero;
+        const Pixels differences = Pixels{} + (one ^ zero);
+        const std::int32_t vectors = vectorsFor<Pixels>(width);
+        Pixels selects[maxVectors];
+        withVectors(vectors, [&]<std::int32_t vectorCount>() {
+            if constexpr (vectorCount <= maxVectors) {
+                for (std::int32_t k = 0; k < vectorCount; ++k) {
+                    selects[k] = laneBits<Pixels> << startOf<Pixels, vectorCount>(k, width);
+                }
+            }
+        });
+        const auto rows = [&]<bool zeroIsBlack>() {
+            withVectors(vectors, [&]<std::int32_t vectorCount>() {
+                if constexpr (vectorCount <= maxVectors) {
+                    forEachRow(to, from, height,
+                               [&](std::uint32_t* into, const std::uint64_t* row) {
+                                   combineShortExpandedRow<Pixels, op, vectorCount, zeroIsBlack>(
+                                       into, row, sourceX, width, selects, zeros, differences);
+                               });
+                }
+            });
+        };
+        if (zero == 0) {
+            rows.template operator()<true>();
+        } else {
+            rows.template operator()<false>();
+        }
+        return true;
+    }
+}
+
+template <class Pixels, BlitOp op>
+MORAVEL_KERNEL void blitMonoToColour(Bitmap& destination, Rect area, const Bitmap& source,
+                                     std::int32_t sourceX, std::int32_t sourceY,
+                                     const ConversionColours& colours) {
+    const std::int32_t width = area.width;
+    const std::uint32_t one = colours.destinationBackground;
+    const std::uint32_t zero = colours.destinationText;
+    const Rows<std::uint32_t> to =
+        rowsOf(destination.colourRow(0), destination.stride(), area.x, area.y, area.height, false);
+    // The words of each row from its first; the row functions find sourceX's word.
+    const Rows<const std::uint64_t> from =
+        rowsOf(source.monoRow(0), source.stride(), 0, sourceY, area.height, false);
+    if (shortExpandedRows<Pixels, op>(to, from, area.height, sourceX, width, one, zero)) return;
+    forEachRow(to, from, area.height, [&](std::uint32_t* into, const std::uint64_t* row) {
+        combineExpandedBits<Pixels, op>(into, row, sourceX, width, one, zero);
+    });
+}
+
+// --- Into monochrome -----------------------------------------------------------------------
+// A monochrome row operation first gathers the source bits into a row of words aligned with
+// the destination words, then combines word by word under an edge mask. The source row is
+// read completely before the destination row is written, so one row may be both.
 
 struct WordSpan {
     std::int32_t first{0};  // index of the destination word holding pixel x
@@ -98,8 +427,12 @@ WordSpan wordSpan(std::int32_t x, std::int32_t width) {
     return {first, ((x + width - 1) >> 6) - first + 1};
 }
 
+// The gathered bits of one row: the widest row spans this many words.
+using GatheredRow = std::array<std::uint64_t, Bitmap::maxDimension / 64 + 1>;
+
 // The 64 bits of row from bit position on; bits outside the row's words read as 0.
-std::uint64_t bitsAt(const std::uint64_t* row, std::int32_t words, std::int64_t position) {
+MORAVEL_KERNEL std::uint64_t bitsAt(const std::uint64_t* row, std::int32_t words,
+                                    std::int64_t position) {
     const std::int64_t index = position >> 6;  // floor, also for negative positions
     const unsigned shift = unsigned(position & 63);
     const std::uint64_t low = index >= 0 && index < words ? row[index] : 0;
@@ -109,22 +442,30 @@ std::uint64_t bitsAt(const std::uint64_t* row, std::int32_t words, std::int64_t 
 }
 
 // Source pixels [sourceX, sourceX + width) moved to bit positions [x, x + width) of span.
-void gatherBits(const std::uint64_t* row, std::int32_t rowWords, std::int32_t sourceX,
-                std::int32_t x, WordSpan span, std::uint64_t* out) {
+MORAVEL_KERNEL void gatherBits(const std::uint64_t* row, std::int32_t rowWords,
+                               std::int32_t sourceX, std::int32_t x, WordSpan span,
+                               std::uint64_t* out) {
     const std::int64_t offset = std::int64_t{sourceX} - x;
     for (std::int32_t k = 0; k < span.count; ++k) {
         out[k] = bitsAt(row, rowWords, std::int64_t{span.first + k} * 64 + offset);
     }
 }
 
-// Colour pixels equal to background give 1 at bit positions [x, x + width) of span.
-void gatherColourAsBits(const std::uint32_t* source, std::int32_t x, std::int32_t width,
-                        std::uint32_t background, WordSpan span, std::uint64_t* out) {
-    std::fill_n(out, span.count, 0);
-    for (std::int32_t i = 0; i < width; ++i) {
-        const std::int32_t position = x + i;
-        out[(position >> 6) - span.first] |= std::uint64_t{source[i] == background}
-                                             << (position & 63);
+// Colour pixels equal to background (their top bytes aside) give 1 at bit positions
+// [x, x + width) of span. Each word is built in a register, not bit by bit in memory.
+MORAVEL_KERNEL void gatherColourAsBits(const std::uint32_t* source, std::int32_t x,
+                                       std::int32_t width, std::uint32_t background, WordSpan span,
+                                       std::uint64_t* out) {
+    for (std::int32_t k = 0; k < span.count; ++k) {
+        const std::int32_t wordStart = (span.first + k) * 64;
+        const std::int32_t begin = std::max(x, wordStart);
+        const std::int32_t end = std::min(x + width, wordStart + 64);
+        std::uint64_t word = 0;
+        for (std::int32_t position = begin; position < end; ++position) {
+            const bool match = (source[position - x] & whiteRgb) == background;
+            word |= std::uint64_t{match} << (position - wordStart);
+        }
+        out[k] = word;
     }
 }
 
@@ -137,86 +478,143 @@ std::uint64_t edgeMask(std::int32_t x, std::int32_t width, WordSpan span, std::i
 }
 
 template <BlitOp op>
-void combineMonoWords(std::uint64_t* row, std::int32_t x, std::int32_t width, WordSpan span,
-                      const std::uint64_t* bits) {
+MORAVEL_KERNEL void combineMonoWords(std::uint64_t* row, std::int32_t x, std::int32_t width,
+                                     WordSpan span, const std::uint64_t* bits) {
     for (std::int32_t k = 0; k < span.count; ++k) {
         const std::uint64_t mask = edgeMask(x, width, span, k);
         std::uint64_t& word = row[span.first + k];
-        word = (word & ~mask) | (combined<op>(word, bits[k]) & mask);
+        std::uint64_t result = word;
+        combineInto<op>(result, bits[k]);
+        word = (word & ~mask) | (result & mask);
     }
 }
 
-void combineMonoRow(std::uint64_t* row, std::int32_t x, std::int32_t width, WordSpan span,
-                    const std::uint64_t* bits, BlitOp op) {
-    switch (op) {
-        case BlitOp::Copy:
-            return combineMonoWords<BlitOp::Copy>(row, x, width, span, bits);
-        case BlitOp::Or:
-            return combineMonoWords<BlitOp::Or>(row, x, width, span, bits);
-        case BlitOp::And:
-            return combineMonoWords<BlitOp::And>(row, x, width, span, bits);
-        case BlitOp::Xor:
-            return combineMonoWords<BlitOp::Xor>(row, x, width, span, bits);
-    }
-}
-
-// --- The four format pairs -----------------------------------------------------------------
-
-void blitColourToColour(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
-                        std::int32_t sourceY, BlitOp op) {
-    const bool sameBitmap = &destination == &source;
-    // memmove copes with a row overlapping itself; the logical operations read a copy of it.
-    const bool rowOverlaps = sameBitmap && area.y == sourceY && op != BlitOp::Copy;
-    std::uint32_t* scratch = rowOverlaps ? colourScratch(area.width) : nullptr;
-    forEachRow(area, sourceY, sameBitmap && area.y > sourceY,
-               [&](std::int32_t y, std::int32_t fromY) {
-                   const std::uint32_t* from = source.colourRow(fromY) + sourceX;
-                   if (rowOverlaps) {
-                       std::copy_n(from, area.width, scratch);
-                       from = scratch;
-                   }
-                   combineColourRow(destination.colourRow(y) + area.x, from, area.width, op);
-               });
-}
-
-void blitMonoToColour(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
-                      std::int32_t sourceY, BlitOp op, const ConversionColours& colours) {
-    std::uint32_t* pixels = colourScratch(area.width);
-    forEachRow(area, sourceY, false, [&](std::int32_t y, std::int32_t fromY) {
-        expandBits(source.monoRow(fromY), sourceX, area.width, colours.destinationBackground,
-                   colours.destinationText, pixels);
-        combineColourRow(destination.colourRow(y) + area.x, pixels, area.width, op);
-    });
-}
-
-void blitToMono(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
-                std::int32_t sourceY, BlitOp op, const ConversionColours& colours) {
+template <BlitOp op>
+MORAVEL_KERNEL void blitToMono(Bitmap& destination, Rect area, const Bitmap& source,
+                               std::int32_t sourceX, std::int32_t sourceY,
+                               const ConversionColours& colours) {
     const WordSpan span = wordSpan(area.x, area.width);
-    std::uint64_t* bits = monoScratch(span.count);
+    GatheredRow bits;
     const bool bottomUp = &destination == &source && area.y > sourceY;
-    forEachRow(area, sourceY, bottomUp, [&](std::int32_t y, std::int32_t fromY) {
-        if (source.isColour()) {
-            gatherColourAsBits(source.colourRow(fromY) + sourceX, area.x, area.width,
-                               colours.sourceBackground, span, bits);
-        } else {
-            gatherBits(source.monoRow(fromY), source.stride(), sourceX, area.x, span, bits);
-        }
-        combineMonoRow(destination.monoRow(y), area.x, area.width, span, bits, op);
-    });
+    const Rows<std::uint64_t> to =
+        rowsOf(destination.monoRow(0), destination.stride(), 0, area.y, area.height, bottomUp);
+    if (source.isColour()) {
+        const Rows<const std::uint32_t> from =
+            rowsOf(source.colourRow(0), source.stride(), sourceX, sourceY, area.height, bottomUp);
+        forEachRow(to, from, area.height, [&](std::uint64_t* into, const std::uint32_t* row) {
+            gatherColourAsBits(row, area.x, area.width, colours.sourceBackground, span,
+                               bits.data());
+            combineMonoWords<op>(into, area.x, area.width, span, bits.data());
+        });
+    } else {
+        const Rows<const std::uint64_t> from =
+            rowsOf(source.monoRow(0), source.stride(), 0, sourceY, area.height, bottomUp);
+        forEachRow(to, from, area.height, [&](std::uint64_t* into, const std::uint64_t* row) {
+            gatherBits(row, source.stride(), sourceX, area.x, span, bits.data());
+            combineMonoWords<op>(into, area.x, area.width, span, bits.data());
+        });
+    }
+}
+
+// --- Dispatch ------------------------------------------------------------------------------
+
+enum class Pair { ColourToColour, MonoToColour, ToMono };
+
+template <class Pixels, BlitOp op, Pair pair>
+MORAVEL_KERNEL void blitPair(Bitmap& destination, Rect area, const Bitmap& source,
+                             std::int32_t sourceX, std::int32_t sourceY,
+                             const ConversionColours& colours) {
+    if constexpr (pair == Pair::ColourToColour) {
+        blitColourToColour<Pixels, op>(destination, area, source, sourceX, sourceY, colours);
+    } else if constexpr (pair == Pair::MonoToColour) {
+        blitMonoToColour<Pixels, op>(destination, area, source, sourceX, sourceY, colours);
+    } else {
+        blitToMono<op>(destination, area, source, sourceX, sourceY, colours);
+    }
+}
+
+using Kernel = void (*)(Bitmap&, Rect, const Bitmap&, std::int32_t, std::int32_t,
+                        const ConversionColours&);
+
+// Each entry point has all it calls, lambdas too, built into it: in avx2Kernel all is AVX2.
+template <BlitOp op, Pair pair>
+[[gnu::flatten]] void baselineKernel(Bitmap& destination, Rect area, const Bitmap& source,
+                                     std::int32_t sourceX, std::int32_t sourceY,
+                                     const ConversionColours& colours) {
+    blitPair<FourPixels, op, pair>(destination, area, source, sourceX, sourceY, colours);
+}
+
+#if MORAVEL_BLIT_AVX2
+template <BlitOp op, Pair pair>
+[[gnu::target("avx2"), gnu::flatten]] void avx2Kernel(Bitmap& destination, Rect area,
+                                                      const Bitmap& source, std::int32_t sourceX,
+                                                      std::int32_t sourceY,
+                                                      const ConversionColours& colours) {
+    blitPair<EightPixels, op, pair>(destination, area, source, sourceX, sourceY, colours);
+}
+#endif
+
+// Kernels by operation, then by format pair.
+using KernelTable = std::array<std::array<Kernel, 3>, 4>;
+
+template <bool avx2, BlitOp op>
+constexpr std::array<Kernel, 3> kernelsOf() {
+#if MORAVEL_BLIT_AVX2
+    if constexpr (avx2) {
+        return {avx2Kernel<op, Pair::ColourToColour>, avx2Kernel<op, Pair::MonoToColour>,
+                avx2Kernel<op, Pair::ToMono>};
+    }
+#endif
+    return {baselineKernel<op, Pair::ColourToColour>, baselineKernel<op, Pair::MonoToColour>,
+            baselineKernel<op, Pair::ToMono>};
+}
+
+template <bool avx2>
+constexpr KernelTable kernelTable() {
+    return {kernelsOf<avx2, BlitOp::Copy>(), kernelsOf<avx2, BlitOp::Or>(),
+            kernelsOf<avx2, BlitOp::And>(), kernelsOf<avx2, BlitOp::Xor>()};
+}
+
+constexpr KernelTable baselineKernels = kernelTable<false>();
+#if MORAVEL_BLIT_AVX2
+constexpr KernelTable avx2Kernels = kernelTable<true>();
+#endif
+
+// The kernels blit uses: the baseline ones until static initialisation has asked the
+// processor, so that a blit that comes earlier is still right.
+const KernelTable* fastestKernels = &baselineKernels;
+
+#if MORAVEL_BLIT_AVX2
+[[maybe_unused]] const bool fastestKernelsChosen = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) fastestKernels = &avx2Kernels;
+    return true;
+}();
+#endif
+
+Pair pairOf(const Bitmap& destination, const Bitmap& source) {
+    if (!destination.isColour()) return Pair::ToMono;
+    return source.isColour() ? Pair::ColourToColour : Pair::MonoToColour;
+}
+
+void blitWith(const KernelTable& kernels, Bitmap& destination, Rect area, const Bitmap& source,
+              std::int32_t sourceX, std::int32_t sourceY, BlitOp op,
+              const ConversionColours& colours) {
+    if (area.empty()) return;
+    const Kernel kernel = kernels[std::size_t(op)][std::size_t(pairOf(destination, source))];
+    kernel(destination, area, source, sourceX, sourceY, colours);
 }
 
 }  // namespace
 
 void blit(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
           std::int32_t sourceY, BlitOp op, const ConversionColours& colours) {
-    if (area.empty()) return;
-    if (!destination.isColour()) {
-        blitToMono(destination, area, source, sourceX, sourceY, op, colours);
-    } else if (source.isColour()) {
-        blitColourToColour(destination, area, source, sourceX, sourceY, op);
-    } else {
-        blitMonoToColour(destination, area, source, sourceX, sourceY, op, colours);
-    }
+    blitWith(*fastestKernels, destination, area, source, sourceX, sourceY, op, colours);
+}
+
+void blitBaseline(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
+                  std::int32_t sourceY, BlitOp op, const ConversionColours& colours) {
+    blitWith(baselineKernels, destination, area, source, sourceX, sourceY, op, colours);
 }
 
 void fill(Bitmap& destination, Rect area, std::uint32_t rgb) {

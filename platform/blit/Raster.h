@@ -33,6 +33,12 @@ struct ConversionColours {
 void blit(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
           std::int32_t sourceY, BlitOp op, const ConversionColours& colours);
 
+// The same as blit on the instruction set of the build's own target, whatever the processor
+// offers beyond it: blit takes wider vectors where the processor has them, and tests compare
+// the two.
+void blitBaseline(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
+                  std::int32_t sourceY, BlitOp op, const ConversionColours& colours);
+
 // Fills area with one colour (0x00RRGGBB); on a monochrome bitmap white fills with 1 and every
 // other colour with 0. Callers must clip area to destination.
 void fill(Bitmap& destination, Rect area, std::uint32_t rgb);

@@ -2,6 +2,7 @@
 // desktop DC and bitmap descriptions.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/blit/tests/BlitTestSupport.h"
 
@@ -166,6 +167,44 @@ TEST_F(Handles, HandleValuesAreNotGivenAgainSoon) {
         EXPECT_TRUE(gdi::DeleteObject(brush));
         previous = brush;
     }
+}
+
+// Many objects made and deleted out of order: the table grows and closes the gaps that
+// deletions leave, and every handle finds exactly what it named.
+TEST_F(Handles, ManyObjectsMadeAndDeletedInAnyOrderStayFindable) {
+    struct Made {
+        gdi::HBITMAP bitmap;
+        std::int32_t width;  // tells the bitmaps apart
+    };
+    const gdi::HDC dc = gdi::CreateCompatibleDC(0);
+    std::vector<Made> live;
+    std::vector<gdi::HBITMAP> deleted;
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (int round = 0; round < 2000; ++round) {
+        if (live.size() < 300 && next() % 3 != 0) {
+            const std::int32_t width = 1 + round % 97;
+            live.push_back({gdi::CreateCompatibleBitmap(dc, width, 1), width});
+            continue;
+        }
+        if (live.empty()) continue;
+        const std::size_t index = next() % live.size();
+        EXPECT_TRUE(gdi::DeleteObject(live[index].bitmap));
+        deleted.push_back(live[index].bitmap);
+        live.erase(live.begin() + std::ptrdiff_t(index));
+    }
+    int right = 0;
+    for (const Made& made : live) {
+        gdi::BITMAP description{};
+        right += gdi::GetObjectA(made.bitmap, sizeof description, &description) == 24 &&
+                 description.bmWidth == made.width;
+    }
+    EXPECT_EQ(right, int(live.size()));
+    for (const gdi::HBITMAP bitmap : deleted) {
+        EXPECT_EQ(gdi::GetObjectA(bitmap, sizeof(gdi::BITMAP), nullptr), 0);
+    }
+    for (const Made& made : live) EXPECT_TRUE(gdi::DeleteObject(made.bitmap));
+    EXPECT_TRUE(gdi::DeleteDC(dc));
 }
 
 TEST_F(Handles, TheDesktop) {

@@ -133,6 +133,27 @@ TEST_F(WindowDc, FollowsANewSurface) {
     gdi::SetWindowDCClip(m_dc, 6, 5);
 }
 
+// Window DCs keep their surface's pixels at hand; every one of them must let go when the
+// surface is deleted, whichever DCs came and went before.
+TEST_F(WindowDc, ASurfaceDeletedUnderSeveralDcsLeavesThemDrawingNothing) {
+    const gdi::HBITMAP shared =
+        gdi::CreateCompatibleBitmap(gdi::GetDC(gdi::GetDesktopWindow()), 4, 4);
+    const gdi::HDC first = gdi::CreateWindowDC(shared, nullptr);
+    const gdi::HDC second = gdi::CreateWindowDC(shared, nullptr);
+    const gdi::HDC moved = gdi::CreateWindowDC(m_surface, nullptr);
+    gdi::SetWindowDCSurface(moved, shared);
+    EXPECT_TRUE(gdi::DeleteDC(first));
+    EXPECT_TRUE(gdi::DeleteObject(shared));
+    for (const gdi::HDC dc : {second, moved}) {
+        EXPECT_TRUE(gdi::PatBlt(dc, 0, 0, 4, 4, gdi::WHITENESS));
+        EXPECT_EQ(gdi::GetPixel(dc, 0, 0), invalidColour);
+        EXPECT_TRUE(gdi::DeleteDC(dc));
+    }
+    // The DC that left m_surface no longer counts as drawing into it.
+    EXPECT_TRUE(gdi::PatBlt(m_dc, 0, 0, 1, 1, gdi::WHITENESS));
+    EXPECT_EQ(surfacePixel(0, 0), 0x00FFFFFFu);
+}
+
 TEST_F(WindowDc, TakesOnlyColourSurfaces) {
     TestSurface mono(Format::Monochrome, 4, 4);
     EXPECT_EQ(gdi::CreateWindowDC(mono.bitmap(), nullptr), 0u);
