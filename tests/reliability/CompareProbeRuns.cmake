@@ -1,0 +1,51 @@
+# Runs one script on two builds of moravel-probe and requires the same output, byte for byte.
+#   cmake -DSCRIPT=FILE -DFOLDER=DIR -DPROBE=EXE -DREFERENCE=EXE -DWORK=DIR -P CompareProbeRuns.cmake
+# FOLDER is where both read ball.bmp, so that only the programs differ. Without the reference
+# build this prints "SKIPPED" (the test's skip pattern).
+foreach(variable SCRIPT FOLDER PROBE REFERENCE WORK)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "CompareProbeRuns: ${variable} is not set")
+    endif()
+endforeach()
+if(NOT EXISTS ${REFERENCE})
+    message("SKIPPED: no reference build at ${REFERENCE} (make test builds it first)")
+    return()
+endif()
+
+file(MAKE_DIRECTORY ${WORK})
+file(READ ${SCRIPT} body)
+file(WRITE ${WORK}/script "folder ${FOLDER}\n${body}")
+
+set(outputs)
+foreach(run PROBE REFERENCE)
+    execute_process(COMMAND ${${run}} ${WORK}/script
+        OUTPUT_FILE ${WORK}/${run}.out ERROR_VARIABLE errors RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${${run}} failed (${status}): ${errors}")
+    endif()
+    file(SHA256 ${WORK}/${run}.out hash)
+    file(STRINGS ${WORK}/${run}.out lines ENCODING UTF-8)
+    list(LENGTH lines count)
+    message("${hash}  ${count} states  ${${run}}")
+    list(APPEND outputs ${hash})
+endforeach()
+
+list(GET outputs 0 probeHash)
+list(GET outputs 1 referenceHash)
+if(NOT probeHash STREQUAL referenceHash)
+    # Name the first state that differs, by its tick count.
+    file(STRINGS ${WORK}/PROBE.out probeLines ENCODING UTF-8)
+    file(STRINGS ${WORK}/REFERENCE.out referenceLines ENCODING UTF-8)
+    list(LENGTH probeLines count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        list(GET probeLines ${i} probeLine)
+        list(GET referenceLines ${i} referenceLine)
+        if(NOT probeLine STREQUAL referenceLine)
+            string(REGEX MATCH "\"ticks\":[0-9]+" ticks "${probeLine}")
+            message(FATAL_ERROR "the builds part at state ${i} (${ticks}); see ${WORK}")
+        endif()
+    endforeach()
+    message(FATAL_ERROR "the outputs differ; see ${WORK}")
+endif()
+message("the same final state on both builds")
