@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""Measures the real window under Xvfb and openbox, each figure side by side with a yardstick
+in the same X session, and writes them into docs/performance.md between the markers
+<!-- window --> and <!-- /window --> (appended when the markers are missing).
+
+    tools/measure_window.py [BUILD_DIR]     default build/release; SECONDS (default 10)
+
+- CPU while running (after Ctrl+B) and while stopped (before the first Start and after Stop),
+  of the program plus the X server, against a bare Qt main window with a menu bar and a precise
+  10 ms timer that draws nothing. CPU time comes from /proc/PID/schedstat (nanoseconds).
+- The achieved tick rate, from moravel-counting (the same libraries, a tick counter added).
+- Peak RSS (VmHWM) against the bare window.
+- Start-up: from exec until the client area shows the stage colour, against a Qt main window
+  with a menu bar that fills its client area with that colour.
+"""
+
+import datetime
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.join(here, "..")
+sys.path.insert(0, os.path.join(root, "apps", "moravel", "tests"))
+from xsession import XSession  # noqa: E402
+
+SKY = (24, 186, 239)
+SECONDS = float(os.environ.get("SECONDS_PER_SAMPLE", os.environ.get("SECONDS", "10")))
+
+
+def cpu_ns(pid):
+    with open(f"/proc/{pid}/schedstat") as file:
+        return int(file.read().split()[0])
+
+
+def peak_rss_kb(pid):
+    with open(f"/proc/{pid}/status") as file:
+        for line in file:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def x_server_pid(session):
+    return session.processes[0].pid
+
+
+def sample(session, pid):
+    """Share of one core used by the program and by the X server over SECONDS."""
+    server = x_server_pid(session)
+    program0, server0, clock0 = cpu_ns(pid), cpu_ns(server), time.monotonic_ns()
+    time.sleep(SECONDS)
+    program1, server1, clock1 = cpu_ns(pid), cpu_ns(server), time.monotonic_ns()
+    elapsed = clock1 - clock0
+    return (program1 - program0) / elapsed, (server1 - server0) / elapsed
+
+
+def pixel(session, x, y):
+    data = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8",
+                           "rgb:-"], env=session.environment(), capture_output=True,
+                          timeout=30).stdout
+    return tuple(data[:3])
+
+
+def start_up(session, command, title):
+    """Seconds from exec until the window's client centre shows the stage colour."""
+    began = time.monotonic()
+    process = session.start(command)
+    window = session.find_window(title, 20)
+    if window is None:
+        raise RuntimeError(f"{title} did not appear")
+    x, y, width, height = session.geometry(window)
+    centre = (x + width // 2, y + height // 2 + 20)
+    while pixel(session, *centre) != SKY:
+        if time.monotonic() - began > 20:
+            raise RuntimeError(f"{title} never showed the stage colour")
+    elapsed = time.monotonic() - began
+    session.stop(process)
+    return elapsed
+
+
+def settle(session, window):
+    session.wait(lambda: session.frame_extents(window) is not None, 5)
+    time.sleep(1.0)
+
+
+def measure(bin_dir):
+    figures = {}
+    with XSession(1280, 800) as session:
+        bare = session.start([os.path.join(bin_dir, "bare-window"), "timer"])
+        settle(session, session.find_window("Yardstick"))
+        figures["bare"] = sample(session, bare.pid)
+        figures["bare_rss"] = peak_rss_kb(bare.pid)
+        session.stop(bare)
+
+        program = session.start([os.path.join(bin_dir, "moravel")])
+        window = session.find_window("Moravel")
+        settle(session, window)
+        figures["before_start"] = sample(session, program.pid)
+        session.key(window, "ctrl+b")
+        time.sleep(0.5)
+        figures["running"] = sample(session, program.pid)
+        session.key(window, "ctrl+s")
+        time.sleep(0.5)
+        figures["after_stop"] = sample(session, program.pid)
+        figures["rss"] = peak_rss_kb(program.pid)
+        session.stop(program)
+
+        ticks_file = tempfile.mktemp(prefix="moravel-ticks-")
+        os.environ["MORAVEL_TICK_FILE"] = ticks_file
+        counting = session.start([os.path.join(bin_dir, "moravel-counting")])
+        window = session.find_window("Moravel")
+        settle(session, window)
+        session.key(window, "ctrl+b")
+        time.sleep(1.0)
+
+        def ticks():
+            with open(ticks_file) as file:
+                return int(file.read().split()[0])
+
+        first, began = ticks(), time.monotonic()
+        time.sleep(SECONDS)
+        figures["tick_rate"] = (ticks() - first) / (time.monotonic() - began)
+        session.stop(counting)
+        os.unlink(ticks_file)
+
+        program_starts, bare_starts = [], []
+        for _ in range(5):
+            program_starts.append(start_up(session, [os.path.join(bin_dir, "moravel")],
+                                           "Moravel"))
+            bare_starts.append(start_up(session, [os.path.join(bin_dir, "bare-window"), "fill"],
+                                        "Yardstick"))
+        figures["start"] = statistics.median(program_starts)
+        figures["bare_start"] = statistics.median(bare_starts)
+    return figures
+
+
+def table(figures):
+    bare = sum(figures["bare"])
+
+    def row(name, pair, goal):
+        total = sum(pair)
+        return (f"| {name} | {pair[0] * 100:.2f}% | {pair[1] * 100:.2f}% | "
+                f"{total / bare:.2f}x | {goal} |")
+
+    lines = [
+        "<!-- window -->",
+        "## The real window",
+        "",
+        f"Measured {datetime.date.today().isoformat()} on {os.cpu_count()} cores under Xvfb and "
+        f"openbox, {SECONDS:g} s a sample, by `tools/measure_window.py`. CPU is the share of one "
+        "core; the ratio counts the program and the X server together against the bare Qt "
+        f"window with a 10 ms timer ({figures['bare'][0] * 100:.2f}% + "
+        f"{figures['bare'][1] * 100:.2f}%).",
+        "",
+        "| state | program | X server | against the bare timer | goal |",
+        "|---|---|---|---|---|",
+        row("running (after Ctrl+B)", figures["running"], "<= 3x"),
+        row("stopped, before the first Start", figures["before_start"], "<= 0.3% of a core"),
+        row("stopped, after Stop", figures["after_stop"], "<= 0.3% of a core"),
+        "",
+        "| figure | measured | against | goal |",
+        "|---|---|---|---|",
+        f"| ticks a second while running | {figures['tick_rate']:.1f} | 100 nominal | >= 95 |",
+        f"| peak RSS | {figures['rss'] / 1024:.1f} MiB | "
+        f"{figures['rss'] / figures['bare_rss']:.2f}x the bare window "
+        f"({figures['bare_rss'] / 1024:.1f} MiB) | <= 1.3x |",
+        f"| start-up to the stage colour (median of 5) | {figures['start'] * 1000:.0f} ms | "
+        f"{figures['start'] / figures['bare_start']:.2f}x a filled Qt window "
+        f"({figures['bare_start'] * 1000:.0f} ms) | <= 1.2x |",
+        "",
+        "Reproduce: `make build && tools/measure_window.py build/release`.",
+        "<!-- /window -->",
+    ]
+    return "\n".join(lines)
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "release")
+    section = table(measure(os.path.join(build, "bin")))
+    print(section)
+    path = os.path.join(root, "docs", "performance.md")
+    text = open(path).read() if os.path.exists(path) else "# Performance\n"
+    if "<!-- window -->" in text and "<!-- /window -->" in text:
+        before = text.split("<!-- window -->")[0]
+        after = text.split("<!-- /window -->")[1]
+        text = before + section + after
+    else:
+        text = text.rstrip("\n") + "\n\n" + section + "\n"
+    with open(path, "w") as file:
+        file.write(text)
+
+
+if __name__ == "__main__":
+    main()
