@@ -238,10 +238,11 @@ HeadlessForm* HeadlessWindowSystem::form(std::string_view name) const {
 }
 
 void HeadlessWindowSystem::processPending() {
-    // Painting may load or unload forms: walk a copy.
-    std::vector<HeadlessForm*> forms;
-    for (const auto& form : m_forms) forms.push_back(form.get());
-    for (HeadlessForm* form : forms) {
+    // Painting may load or unload forms: walk a copy, kept between calls so that the idle
+    // loop does not allocate.
+    m_pending.clear();
+    for (const auto& form : m_forms) m_pending.push_back(form.get());
+    for (HeadlessForm* form : m_pending) {
         if (form->loaded()) form->deliverPaint();
     }
 }

@@ -161,6 +161,7 @@ private:
     bool m_ended = false;
     std::vector<std::unique_ptr<HeadlessForm>> m_forms;      // loaded, in load order
     std::vector<std::unique_ptr<HeadlessForm>> m_destroyed;  // kept until the system goes
+    std::vector<HeadlessForm*> m_pending;                    // processPending's walk
 };
 
 }  // namespace platform::headless
