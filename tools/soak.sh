@@ -30,5 +30,11 @@ for i in "${!pids[@]}"; do
   fi
 done
 tail -q -n 1 "$logs"/volume*.log
+
+# The real window: a minute of random keys, drags, minimising and About, then a dying X server.
+if ! python3 "$(dirname "$0")/../apps/moravel/tests/storm_test.py" "$tree/bin" "${STORM_SECONDS:-60}"; then
+  failed=1
+  echo "soak: the real-window storm FAILED" >&2
+fi
 echo "soak: $((SECONDS - started)) s"
 exit "$failed"
