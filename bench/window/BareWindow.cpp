@@ -16,7 +16,9 @@ namespace {
 
 class Field : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(24, 186, 239)); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), QColor(24, 186, 239));
+    }
 };
 
 }  // namespace
@@ -26,8 +28,11 @@ int main(int argc, char** argv) {
     const bool fill = argc > 1 && std::strcmp(argv[1], "fill") == 0;
     QMainWindow window;
     window.setWindowTitle("Yardstick");
-    for (const char* title : {"Show", "Physics", "Help"}) {
-        window.menuBar()->addMenu(title)->addAction("Item");
+    // The same menu texts as the demonstration's, so that both load the same fonts.
+    for (const char* title : {"演示（&S）", "物理量（&P）", "帮助（&H）"}) {
+        window.menuBar()
+            ->addMenu(QString::fromUtf8(title))
+            ->addAction(QString::fromUtf8("开始（&B）"));
     }
     window.setCentralWidget(fill ? new Field : new QWidget);
     window.resize(914, 520);

@@ -16,7 +16,8 @@ namespace {
 
 class CountingEvents : public platform::FormEvents {
 public:
-    CountingEvents(platform::FormEvents& events, std::FILE* file) : m_events(events), m_file(file) {}
+    CountingEvents(platform::FormEvents& events, std::FILE* file)
+        : m_events(events), m_file(file) {}
     void Load(platform::Form& form) override { m_events.Load(form); }
     void Resize() override { m_events.Resize(); }
     void Paint() override { m_events.Paint(); }
@@ -42,7 +43,8 @@ private:
 
 class CountingSystem : public platform::WindowSystem {
 public:
-    CountingSystem(platform::WindowSystem& system, std::FILE* file) : m_system(system), m_file(file) {}
+    CountingSystem(platform::WindowSystem& system, std::FILE* file)
+        : m_system(system), m_file(file) {}
     const platform::Screen& ScreenInfo() const override { return m_system.ScreenInfo(); }
     const platform::App& AppInfo() const override { return m_system.AppInfo(); }
     platform::Form& Load(const platform::FormDefinition& definition,
