@@ -21,6 +21,13 @@ class XSession:
     # --- lifetime -------------------------------------------------------------------------
 
     def __enter__(self):
+        try:
+            return self._start_session()
+        except BaseException:
+            self.__exit__(None, None, None)  # a half-started session leaves nothing running
+            raise
+
+    def _start_session(self):
         for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"):
             if shutil.which(tool) is None:
                 raise RuntimeError(f"{tool} is not installed (see tools/packages.txt)")
