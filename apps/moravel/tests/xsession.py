@@ -31,19 +31,18 @@ class XSession:
         for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"):
             if shutil.which(tool) is None:
                 raise RuntimeError(f"{tool} is not installed (see tools/packages.txt)")
-        for number in range(70, 200):
-            if not os.path.exists(f"/tmp/.X{number}-lock") and \
-                    not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                self.display = f":{number}"
-                server = self.start(["Xvfb", self.display, "-screen", "0",
-                                     f"{self.width}x{self.height}x24", "-dpi", "96",
-                                     "-nolisten", "tcp"], with_display=False)
-                if self.wait(lambda: self.run(["xprop", "-root"], check=False).returncode == 0,
-                             10):
-                    break
-                self.stop(server)
-        else:
-            raise RuntimeError("no free X display")
+        # Xvfb picks a free display itself and tells its number once it listens: choosing one
+        # by its lock file would race with other sessions starting at the same moment.
+        read_end, write_end = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                    f"{self.width}x{self.height}x24", "-dpi", "96", "-nolisten", "tcp"],
+                   with_display=False, quiet=True, pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as answer:
+            number = answer.readline().strip()
+        if not number.isdigit():
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
         manager = self.start(["openbox", "--sm-disable"])
         if not self.wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
                          self.run(["xprop", "-root"], check=False).stdout, 20):
@@ -64,11 +63,12 @@ class XSession:
         env.pop("WAYLAND_DISPLAY", None)
         return env
 
-    def start(self, command, with_display=True, **options):
+    def start(self, command, with_display=True, quiet=False, **options):
+        # A quiet process's output goes nowhere, so that a full pipe can never stall it.
+        output = subprocess.DEVNULL if quiet else subprocess.PIPE
         process = subprocess.Popen(command, env=self.environment() if with_display else None,
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, text=True, start_new_session=True,
-                                   **options)
+                                   stdin=subprocess.DEVNULL, stdout=output, stderr=output,
+                                   text=True, start_new_session=True, **options)
         self.processes.append(process)
         return process
 
