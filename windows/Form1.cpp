@@ -20,6 +20,24 @@ constexpr std::int16_t kStartItem = 2, kStopItem = 3;
 constexpr std::int16_t kRaiseItem = 9, kLowerItem = 10;
 constexpr std::int16_t kIncreaseItem = 12, kDecreaseItem = 13;
 
+// After choosing a level: the step up is offered below the top, the step down above the bottom.
+// Each state is set as an absolute value, the three cases in turn, as the commands run them.
+void EnableSteps(std::int32_t value, std::int32_t lowest, std::int32_t highest,
+                 platform::MenuItem& up, platform::MenuItem& down) {
+    if (value == lowest) {
+        up.Enabled(true);
+        down.Enabled(false);
+    }
+    if (value == highest) {
+        up.Enabled(false);
+        down.Enabled(true);
+    }
+    if (value > lowest && value < highest) {
+        up.Enabled(true);
+        down.Enabled(true);
+    }
+}
+
 }  // namespace
 
 Form1::Form1(platform::WindowSystem& system, numeric::Random& random, Dialog& dialog)
@@ -229,18 +247,7 @@ void Form1::t1_Click(std::int16_t Index) {
     Item("t1", narrowToInt16(m_iTempItem)).Checked(false);
     Item("t1", Index).Checked(true);
     m_iTempItem = Index;
-    if (m_lSpeed == 1) {
-        Item("Add_T", kRaiseItem).Enabled(true);
-        Item("fall_T", kLowerItem).Enabled(false);
-    }
-    if (m_lSpeed == 9) {
-        Item("Add_T", kRaiseItem).Enabled(false);
-        Item("fall_T", kLowerItem).Enabled(true);
-    }
-    if (m_lSpeed > 1 && m_lSpeed < 9) {
-        Item("Add_T", kRaiseItem).Enabled(true);
-        Item("fall_T", kLowerItem).Enabled(true);
-    }
+    EnableSteps(m_lSpeed, 1, 9, Item("Add_T", kRaiseItem), Item("fall_T", kLowerItem));
 }
 
 void Form1::Add_T_Click() {
@@ -273,18 +280,7 @@ void Form1::v1_Click(std::int16_t Index) {
     Item("v1", narrowToInt16(m_iVolItem)).Checked(false);
     Item("v1", Index).Checked(true);
     m_iVolItem = Index;
-    if (m_lVolume == 1) {
-        Item("add_v", kIncreaseItem).Enabled(true);
-        Item("minish_v", kDecreaseItem).Enabled(false);
-    }
-    if (m_lVolume == 5) {
-        Item("add_v", kIncreaseItem).Enabled(false);
-        Item("minish_v", kDecreaseItem).Enabled(true);
-    }
-    if (m_lVolume > 1 && m_lVolume < 5) {
-        Item("add_v", kIncreaseItem).Enabled(true);
-        Item("minish_v", kDecreaseItem).Enabled(true);
-    }
+    EnableSteps(m_lVolume, 1, 5, Item("add_v", kIncreaseItem), Item("minish_v", kDecreaseItem));
 }
 
 void Form1::add_v_Click() {

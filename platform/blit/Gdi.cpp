@@ -345,24 +345,30 @@ bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
     return true;
 }
 
-COLORREF GetPixel(HDC dc, std::int32_t x, std::int32_t y) {
-    const DeviceContext* target = findDc(dc);
-    if (target == nullptr) return invalidColour;
-    const Surface surface = surfaceOf(*target);
+namespace {
+
+// The bitmap under a DC's pixel, or null outside the DC's drawable area.
+Bitmap* bitmapAt(const DeviceContext* dc, std::int32_t x, std::int32_t y) {
+    if (dc == nullptr) return nullptr;
+    const Surface surface = surfaceOf(*dc);
     if (surface.bitmap == nullptr || x < 0 || y < 0 || x >= surface.limitX || y >= surface.limitY) {
-        return invalidColour;
+        return nullptr;
     }
-    return colorrefOf(surface.bitmap->pixel(x, y));
+    return surface.bitmap;
+}
+
+}  // namespace
+
+COLORREF GetPixel(HDC dc, std::int32_t x, std::int32_t y) {
+    const Bitmap* bitmap = bitmapAt(findDc(dc), x, y);
+    return bitmap == nullptr ? invalidColour : colorrefOf(bitmap->pixel(x, y));
 }
 
 void SetPixel(HDC dc, std::int32_t x, std::int32_t y, COLORREF colour) {
     const DeviceContext* target = findDc(dc);
-    if (target == nullptr) return;
-    const Surface surface = surfaceOf(*target);
-    if (surface.bitmap == nullptr || x < 0 || y < 0 || x >= surface.limitX || y >= surface.limitY) {
-        return;
-    }
-    surface.bitmap->setPixel(x, y, rgbOf(colour));
+    Bitmap* bitmap = bitmapAt(target, x, y);
+    if (bitmap == nullptr) return;
+    bitmap->setPixel(x, y, rgbOf(colour));
     tellListener(*target, raster::Rect{x, y, 1, 1});
 }
 
