@@ -3,11 +3,14 @@
 in the same X session, and writes them into docs/performance.md between the markers
 <!-- window --> and <!-- /window --> (appended when the markers are missing).
 
-    tools/measure_window.py [BUILD_DIR]     default build/release; SECONDS (default 10)
+    tools/measure_window.py [BUILD_DIR]     default build/release
+    SECONDS_PER_SAMPLE (default 4) and ROUNDS (default 7) set the running samples.
 
 - CPU while running (after Ctrl+B) and while stopped (before the first Start and after Stop),
   of the program plus the X server, against a bare Qt main window with a menu bar and a precise
-  10 ms timer that draws nothing. CPU time comes from /proc/PID/schedstat (nanoseconds).
+  10 ms timer that draws nothing. The bare window runs beside the program and both are sampled
+  over the same seconds, ROUNDS times; the ratio is the median of the rounds' ratios. CPU time
+  comes from /proc/PID/schedstat (nanoseconds).
 - The achieved tick rate, from moravel-counting (the same libraries, a tick counter added).
 - Peak RSS (VmHWM) against the bare window.
 - Start-up: from exec until the client area shows the stage colour, against a Qt main window
@@ -28,7 +31,8 @@ sys.path.insert(0, os.path.join(root, "apps", "moravel", "tests"))
 from xsession import XSession  # noqa: E402
 
 SKY = (24, 186, 239)
-SECONDS = float(os.environ.get("SECONDS_PER_SAMPLE", os.environ.get("SECONDS", "10")))
+SECONDS = float(os.environ.get("SECONDS_PER_SAMPLE", "4"))
+ROUNDS = int(os.environ.get("ROUNDS", "7"))
 
 
 def cpu_ns(pid):
@@ -48,14 +52,13 @@ def x_server_pid(session):
     return session.processes[0].pid
 
 
-def sample(session, pid):
-    """Share of one core used by the program and by the X server over SECONDS."""
-    server = x_server_pid(session)
-    program0, server0, clock0 = cpu_ns(pid), cpu_ns(server), time.monotonic_ns()
+def sample(session, *pids):
+    """Shares of one core used over SECONDS by each of pids and, last, by the X server."""
+    pids = pids + (x_server_pid(session),)
+    before, clock0 = [cpu_ns(pid) for pid in pids], time.monotonic_ns()
     time.sleep(SECONDS)
-    program1, server1, clock1 = cpu_ns(pid), cpu_ns(server), time.monotonic_ns()
-    elapsed = clock1 - clock0
-    return (program1 - program0) / elapsed, (server1 - server0) / elapsed
+    after, clock1 = [cpu_ns(pid) for pid in pids], time.monotonic_ns()
+    return tuple((b - a) / (clock1 - clock0) for a, b in zip(before, after))
 
 
 def pixel(session, x, y):
@@ -90,24 +93,29 @@ def settle(session, window):
 def measure(bin_dir):
     figures = {}
     with XSession(1280, 800) as session:
+        # The bare timer runs beside the program for the whole measurement, so that both are
+        # sampled over the same seconds whatever else the machine does. It draws nothing and
+        # gives the X server nothing to do.
         bare = session.start([os.path.join(bin_dir, "bare-window"), "timer"])
         settle(session, session.find_window("Yardstick"))
-        figures["bare"] = sample(session, bare.pid)
-        figures["bare_rss"] = peak_rss_kb(bare.pid)
-        session.stop(bare)
-
         program = session.start([os.path.join(bin_dir, "moravel")])
         window = session.find_window("Moravel")
         settle(session, window)
         figures["before_start"] = sample(session, program.pid)
         session.key(window, "ctrl+b")
         time.sleep(0.5)
-        figures["running"] = sample(session, program.pid)
+        rounds = [sample(session, program.pid, bare.pid) for _ in range(ROUNDS)]
+        figures["running"] = (statistics.median(r[0] for r in rounds),
+                              statistics.median(r[2] for r in rounds))
+        figures["bare"] = (statistics.median(r[1] for r in rounds), 0.0)
+        figures["running_ratios"] = sorted((r[0] + r[2]) / r[1] for r in rounds)
         session.key(window, "ctrl+s")
         time.sleep(0.5)
         figures["after_stop"] = sample(session, program.pid)
         figures["rss"] = peak_rss_kb(program.pid)
+        figures["bare_rss"] = peak_rss_kb(bare.pid)
         session.stop(program)
+        session.stop(bare)
 
         ticks_file = tempfile.mktemp(prefix="moravel-ticks-")
         os.environ["MORAVEL_TICK_FILE"] = ticks_file
@@ -122,7 +130,7 @@ def measure(bin_dir):
                 return int(file.read().split()[0])
 
         first, began = ticks(), time.monotonic()
-        time.sleep(SECONDS)
+        time.sleep(10)
         figures["tick_rate"] = (ticks() - first) / (time.monotonic() - began)
         session.stop(counting)
         os.unlink(ticks_file)
@@ -139,28 +147,32 @@ def measure(bin_dir):
 
 
 def table(figures):
-    bare = sum(figures["bare"])
+    bare = figures["bare"][0]
+    ratios = figures["running_ratios"]
 
-    def row(name, pair, goal):
-        total = sum(pair)
-        return (f"| {name} | {pair[0] * 100:.2f}% | {pair[1] * 100:.2f}% | "
-                f"{total / bare:.2f}x | {goal} |")
+    def row(name, pair, against, goal):
+        return f"| {name} | {pair[0] * 100:.2f}% | {pair[1] * 100:.2f}% | {against} | {goal} |"
 
     lines = [
         "<!-- window -->",
         "## The real window",
         "",
         f"Measured {datetime.date.today().isoformat()} on {os.cpu_count()} cores under Xvfb and "
-        f"openbox, {SECONDS:g} s a sample, by `tools/measure_window.py`. CPU is the share of one "
-        "core; the ratio counts the program and the X server together against the bare Qt "
-        f"window with a 10 ms timer ({figures['bare'][0] * 100:.2f}% + "
-        f"{figures['bare'][1] * 100:.2f}%).",
+        f"openbox by `tools/measure_window.py`. CPU is the share of one core. The bare Qt "
+        "window with a 10 ms timer runs beside the program in the same X session and both are "
+        f"sampled over the same {SECONDS:g} s, {len(ratios)} times: the running ratio is the "
+        "median of those rounds' ratios, the program and the X server together over the bare "
+        f"timer (its median {bare * 100:.2f}%; it gives the X server nothing to do).",
         "",
         "| state | program | X server | against the bare timer | goal |",
         "|---|---|---|---|---|",
-        row("running (after Ctrl+B)", figures["running"], "<= 3x"),
-        row("stopped, before the first Start", figures["before_start"], "<= 0.3% of a core"),
-        row("stopped, after Stop", figures["after_stop"], "<= 0.3% of a core"),
+        row("running (after Ctrl+B)", figures["running"],
+            f"{statistics.median(ratios):.2f}x (rounds {ratios[0]:.2f}x to {ratios[-1]:.2f}x)",
+            "<= 3x"),
+        row("stopped, before the first Start", figures["before_start"],
+            f"{sum(figures['before_start']) * 100:.2f}% of a core", "<= 0.3% of a core"),
+        row("stopped, after Stop", figures["after_stop"],
+            f"{sum(figures['after_stop']) * 100:.2f}% of a core", "<= 0.3% of a core"),
         "",
         "| figure | measured | against | goal |",
         "|---|---|---|---|",

@@ -1,16 +1,30 @@
 #include "platform/blit/Bitmap.h"
 
+#include <sys/mman.h>
+
 #include <new>
+#include <utility>
 
 #include "platform/blit/Colour.h"
 
 namespace gdi {
 
+void adviseHugePages(void* memory, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    (void)madvise(memory, bytes, MADV_HUGEPAGE);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
+bool Bitmap::acceptable(std::int32_t width, std::int32_t height) {
+    return width >= 1 && height >= 1 && width <= maxDimension && height <= maxDimension &&
+           std::int64_t{width} * height <= maxPixels;
+}
+
 std::optional<Bitmap> Bitmap::create(Format format, std::int32_t width, std::int32_t height) {
-    if (width < 1 || height < 1 || width > maxDimension || height > maxDimension ||
-        std::int64_t{width} * height > maxPixels) {
-        return std::nullopt;
-    }
+    if (!acceptable(width, height)) return std::nullopt;
     try {
         return Bitmap(format, width, height);
     } catch (const std::bad_alloc&) {
@@ -23,10 +37,23 @@ Bitmap::Bitmap(Format format, std::int32_t width, std::int32_t height)
     if (format == Format::Colour) {
         m_stride = width;
         m_colour.assign(std::size_t(m_stride) * height, 0);
+        m_colourPixels = m_colour.data();
     } else {
         m_stride = (width + 63) / 64;
         m_bits.assign(std::size_t(m_stride) * height, 0);
     }
+}
+
+std::optional<Bitmap> Bitmap::borrow(std::int32_t width, std::int32_t height, std::uint32_t* pixels,
+                                     std::shared_ptr<void> keeper) {
+    if (!acceptable(width, height) || pixels == nullptr) return std::nullopt;
+    Bitmap bitmap;
+    bitmap.m_width = width;
+    bitmap.m_height = height;
+    bitmap.m_stride = width;
+    bitmap.m_colourPixels = pixels;
+    bitmap.m_keeper = std::move(keeper);
+    return bitmap;
 }
 
 std::int32_t Bitmap::bytesPerRow() const {

@@ -4,30 +4,50 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
 
 namespace gdi {
 
-// Storage on cache-line boundaries, so that rows whose width fills whole lines never make a
-// vector store straddle two lines.
-template <class T>
-struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t alignment{64};
+// Asks the system to back [memory, memory + bytes) with huge pages where it can; a hint only.
+void adviseHugePages(void* memory, std::size_t bytes);
 
-    CacheLineAllocator() = default;
+// Pixel storage. Rows start on cache-line boundaries, so that rows whose width fills whole
+// lines never make a vector store straddle two lines. A screen-sized bitmap is touched a few
+// rows of each ball a tick, every row on a page of its own with 4 KiB pages, and walking the
+// page tables then costs more than the copying: large blocks ask for huge pages.
+template <class T>
+struct PixelAllocator {
+    using value_type = T;
+
+    PixelAllocator() = default;
     template <class U>
-    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    PixelAllocator(const PixelAllocator<U>&) {}
 
     T* allocate(std::size_t count) {
-        return static_cast<T*>(::operator new(count * sizeof(T), alignment));
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < hugePageBytes)
+            return static_cast<T*>(::operator new(bytes, alignmentFor(bytes)));
+        // Whole huge pages: a partly covered one stays in small pages.
+        const std::size_t whole = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+        void* memory = ::operator new(whole, alignmentFor(bytes));
+        adviseHugePages(memory, whole);
+        return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, std::size_t) { ::operator delete(memory, alignment); }
+    void deallocate(T* memory, std::size_t count) {
+        ::operator delete(memory, alignmentFor(count * sizeof(T)));
+    }
     template <class U>
-    bool operator==(const CacheLineAllocator<U>&) const {
+    bool operator==(const PixelAllocator<U>&) const {
         return true;
+    }
+
+private:
+    static constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+    static std::align_val_t alignmentFor(std::size_t bytes) {
+        return std::align_val_t{bytes >= hugePageBytes ? hugePageBytes : 64};
     }
 };
 
@@ -41,6 +61,18 @@ public:
 
     // All pixels 0 (black). Empty when a side is below 1 or the bitmap would be too large.
     static std::optional<Bitmap> create(Format format, std::int32_t width, std::int32_t height);
+    // A colour bitmap on pixels that the caller provides: rows of `width` pixels from `pixels`,
+    // kept as they are, in memory that `keeper` keeps alive for as long as the bitmap lives
+    // (memory shared with a display server, say). Empty for the sizes create() refuses or
+    // null pixels.
+    static std::optional<Bitmap> borrow(std::int32_t width, std::int32_t height,
+                                        std::uint32_t* pixels, std::shared_ptr<void> keeper);
+
+    // Rows point into the bitmap's own storage: moved, never copied.
+    Bitmap(Bitmap&&) noexcept = default;
+    Bitmap& operator=(Bitmap&&) noexcept = default;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
 
     Format format() const { return m_format; }
     bool isColour() const { return m_format == Format::Colour; }
@@ -51,9 +83,9 @@ public:
     std::int32_t bytesPerRow() const;
 
     // Callers keep y inside the bitmap, and use the accessor of the bitmap's format.
-    std::uint32_t* colourRow(std::int32_t y) { return m_colour.data() + std::size_t(y) * m_stride; }
+    std::uint32_t* colourRow(std::int32_t y) { return m_colourPixels + std::size_t(y) * m_stride; }
     const std::uint32_t* colourRow(std::int32_t y) const {
-        return m_colour.data() + std::size_t(y) * m_stride;
+        return m_colourPixels + std::size_t(y) * m_stride;
     }
     std::uint64_t* monoRow(std::int32_t y) { return m_bits.data() + std::size_t(y) * m_stride; }
     const std::uint64_t* monoRow(std::int32_t y) const {
@@ -67,14 +99,18 @@ public:
     void setPixel(std::int32_t x, std::int32_t y, std::uint32_t rgb);
 
 private:
+    Bitmap() = default;
     Bitmap(Format format, std::int32_t width, std::int32_t height);
+    static bool acceptable(std::int32_t width, std::int32_t height);
 
     Format m_format{Format::Colour};
     std::int32_t m_width{0};
     std::int32_t m_height{0};
     std::int32_t m_stride{0};
-    std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>> m_colour;
-    std::vector<std::uint64_t, CacheLineAllocator<std::uint64_t>> m_bits;
+    std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> m_colour;
+    std::vector<std::uint64_t, PixelAllocator<std::uint64_t>> m_bits;
+    std::uint32_t* m_colourPixels{nullptr};  // m_colour's or the borrowed pixels
+    std::shared_ptr<void> m_keeper;          // keeps borrowed pixels alive
 };
 
 }  // namespace gdi

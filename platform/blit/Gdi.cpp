@@ -383,6 +383,13 @@ PixelView colourPixels(HBITMAP bitmap) {
     return PixelView{pixels.colourRow(0), pixels.width(), pixels.height(), pixels.stride()};
 }
 
+HBITMAP CreateBitmapOnMemory(std::int32_t width, std::int32_t height, std::uint32_t* pixels,
+                             std::shared_ptr<void> keeper) {
+    std::optional<Bitmap> bitmap = Bitmap::borrow(width, height, pixels, std::move(keeper));
+    if (!bitmap) return 0;
+    return objects().add(BitmapObject{std::move(*bitmap)});
+}
+
 HDC CreateWindowDC(HBITMAP surface, DrawListener* listener) {
     if (surface != 0 && !isColourBitmap(surface)) return 0;
     DeviceContext dc = newDc(DeviceContext::Kind::Window, 0, nullptr);

@@ -8,6 +8,7 @@
 // background colour white, text colour black and a white brush.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace gdi {
@@ -124,6 +125,12 @@ struct PixelView {
     std::int32_t stride = 0;  // pixels from one row to the next
 };
 PixelView colourPixels(HBITMAP bitmap);
+
+// A colour bitmap on memory that the window layer provides: rows of `width` pixels from
+// `pixels`, which keep their contents; `keeper` keeps the memory alive and is released when the
+// bitmap is deleted. 0 for the sizes CreateCompatibleBitmap refuses or null pixels.
+HBITMAP CreateBitmapOnMemory(std::int32_t width, std::int32_t height, std::uint32_t* pixels,
+                             std::shared_ptr<void> keeper);
 
 // Told about every rectangle that drawing into a window DC changed, after clipping.
 class DrawListener {

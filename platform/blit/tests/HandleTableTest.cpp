@@ -2,6 +2,8 @@
 // desktop DC and bitmap descriptions.
 
 #include <cstdint>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/blit/tests/BlitTestSupport.h"
@@ -241,6 +243,44 @@ TEST_F(Handles, GetObjectOnlyDescribesBitmaps) {
     EXPECT_EQ(gdi::GetObjectA(surface.bitmap(), 100, &description), 24);
     EXPECT_EQ(description.bmWidth, 2);
     EXPECT_EQ(description.bmHeight, 3);
+}
+
+// The window layer's surfaces live in memory it provides (shared with the display server).
+TEST_F(Handles, ABitmapOnProvidedMemoryDrawsThereAndLetsItGoWhenDeleted) {
+    std::vector<std::uint32_t> memory(3 * 2, 0x00123456);
+    auto keeper = std::make_shared<int>(0);
+    const std::weak_ptr<int> kept = keeper;
+    const gdi::HBITMAP bitmap = gdi::CreateBitmapOnMemory(3, 2, memory.data(), std::move(keeper));
+    ASSERT_NE(bitmap, 0u);
+    const gdi::PixelView view = gdi::colourPixels(bitmap);
+    EXPECT_EQ(view.pixels, memory.data());
+    EXPECT_EQ(view.stride, 3);
+
+    const gdi::HDC dc = gdi::CreateCompatibleDC(0);
+    const gdi::HGDIOBJ before = gdi::SelectObject(dc, bitmap);
+    EXPECT_EQ(gdi::GetPixel(dc, 2, 1), 0x00563412u);  // contents kept, read as a COLORREF
+    EXPECT_TRUE(gdi::PatBlt(dc, 1, 0, 2, 2, gdi::WHITENESS));
+    EXPECT_EQ(memory, (std::vector<std::uint32_t>{0x00123456, 0xFFFFFF, 0xFFFFFF, 0x00123456,
+                                                  0xFFFFFF, 0xFFFFFF}));
+    gdi::SelectObject(dc, before);
+    EXPECT_TRUE(gdi::DeleteDC(dc));
+    EXPECT_FALSE(kept.expired());
+    EXPECT_TRUE(gdi::DeleteObject(bitmap));
+    EXPECT_TRUE(kept.expired());
+}
+
+TEST_F(Handles, ABitmapOnProvidedMemoryIsRefusedForBadSizesOrNoMemory) {
+    std::vector<std::uint32_t> memory(4, 0);
+    for (const auto& [width, height, pixels] :
+         {std::tuple{0, 1, memory.data()}, std::tuple{1, -1, memory.data()},
+          std::tuple{1 << 20, 1 << 20, memory.data()},
+          std::tuple{2, 2, static_cast<std::uint32_t*>(nullptr)}}) {
+        auto keeper = std::make_shared<int>(0);
+        const std::weak_ptr<int> kept = keeper;
+        EXPECT_EQ(gdi::CreateBitmapOnMemory(width, height, pixels, std::move(keeper)), 0u)
+            << width << "x" << height;
+        EXPECT_TRUE(kept.expired());
+    }
 }
 
 }  // namespace

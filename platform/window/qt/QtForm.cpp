@@ -88,11 +88,22 @@ void QtForm::create() {
     createWindow(font);
     createMenu(font);
 
-    // One surface as large as the screen, so that no resize reallocates it.
+    // One surface as large as the screen, so that no resize reallocates it; in memory that the
+    // X server maps too where it can.
     const Screen& screen = m_system.ScreenInfo();
-    const gdi::HDC screenDC = gdi::GetDC(gdi::GetDesktopWindow());
-    m_surface = gdi::CreateCompatibleBitmap(screenDC, screenPixelsX(screen), screenPixelsY(screen));
-    gdi::ReleaseDC(gdi::GetDesktopWindow(), screenDC);
+    const std::int32_t width = screenPixelsX(screen);
+    const std::int32_t height = screenPixelsY(screen);
+    std::shared_ptr<SharedPixels> shared;
+    if (presentsDirectly() && m_system.presentation() == Presentation::Automatic) {
+        shared = SharedPixels::create(m_system.x11Connection(), width, height);
+    }
+    if (shared) {
+        m_surface = gdi::CreateBitmapOnMemory(width, height, shared->pixels(), shared);
+    } else {
+        const gdi::HDC screenDC = gdi::GetDC(gdi::GetDesktopWindow());
+        m_surface = gdi::CreateCompatibleBitmap(screenDC, width, height);
+        gdi::ReleaseDC(gdi::GetDesktopWindow(), screenDC);
+    }
     const gdi::PixelView pixels = gdi::colourPixels(m_surface);
     if (pixels.pixels == nullptr) throw std::runtime_error("no surface for the client area");
     // Until the owner paints, the client area shows the window's background colour.
@@ -102,7 +113,7 @@ void QtForm::create() {
         std::fill(start, start + pixels.width, background);
     }
 
-    createClientArea();
+    createClientArea(std::move(shared));
     m_dc = gdi::CreateWindowDC(m_surface, m_client);
     createControls();
     m_window->setParts(m_menuBar, m_client);
@@ -182,16 +193,19 @@ void QtForm::createMenu(const QFont& font) {
     m_menuBar->ensurePolished();
 }
 
-void QtForm::createClientArea() {
+bool QtForm::presentsDirectly() const {
+    // Controls are Qt's to paint, which the direct path does not allow under them.
+    return m_system.x11Connection() != nullptr &&
+           m_system.presentation() != Presentation::Painted && m_definition.controls.empty() &&
+           m_window->devicePixelRatioF() == 1.0;
+}
+
+void QtForm::createClientArea(std::shared_ptr<SharedPixels> shared) {
     ClientAreaCallbacks callbacks{[this] { exposed(); }, [this] { m_system.schedule(); }};
     const gdi::PixelView pixels = gdi::colourPixels(m_surface);
-    xcb_connection_t* connection = m_system.x11Connection();
-    // Controls are Qt's to paint, which the direct path does not allow under them.
-    const Presentation presentation = m_system.presentation();
-    if (connection != nullptr && presentation != Presentation::Painted &&
-        m_definition.controls.empty() && m_window->devicePixelRatioF() == 1.0) {
-        m_client = X11ClientArea::create(m_window, connection, pixels, callbacks,
-                                         presentation == Presentation::Automatic)
+    if (presentsDirectly()) {
+        m_client = X11ClientArea::create(m_window, m_system.x11Connection(), pixels, callbacks,
+                                         std::move(shared))
                        .release();
     }
     if (m_client == nullptr) m_client = new PaintedClientArea(m_window, pixels, callbacks);

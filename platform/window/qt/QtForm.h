@@ -25,6 +25,7 @@ namespace platform::qt {
 
 class FormWindow;
 class QtWindowSystem;
+class SharedPixels;
 
 class QtForm final : public Form {
 public:
@@ -97,7 +98,8 @@ private:
     void create();
     void createWindow(const QFont& font);
     void createMenu(const QFont& font);
-    void createClientArea();
+    bool presentsDirectly() const;
+    void createClientArea(std::shared_ptr<SharedPixels> shared);
     void createControls();
     void placeFromDefinition();
     void destroyWindow();

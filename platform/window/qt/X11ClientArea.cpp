@@ -22,10 +22,43 @@ qint64 pixelCount(const QRect& area) {
 
 }  // namespace
 
+std::shared_ptr<SharedPixels> SharedPixels::create(xcb_connection_t* connection, std::int32_t width,
+                                                   std::int32_t height) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (extension == nullptr || extension->present == 0 || width < 1 || height < 1) return nullptr;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    // A server on another machine, or in another IPC namespace, refuses here.
+    const xcb_shm_seg_t segment = xcb_generate_id(connection);
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_shm_attach_checked(connection, segment, std::uint32_t(id), 0));
+    // Both sides have attached: the segment goes when the last of them detaches.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr) {
+        std::free(error);
+        shmdt(address);
+        return nullptr;
+    }
+    return std::shared_ptr<SharedPixels>(
+        new SharedPixels(connection, segment, static_cast<std::uint32_t*>(address), width, height));
+}
+
+SharedPixels::~SharedPixels() {
+    // The server lets go of it with the connection in any case; Qt's connection may be gone.
+    if (x11::connection() == m_connection) xcb_shm_detach(m_connection, m_segment);
+    shmdt(m_pixels);
+}
+
 std::unique_ptr<X11ClientArea> X11ClientArea::create(QWidget* parent, xcb_connection_t* connection,
                                                      gdi::PixelView surface,
                                                      ClientAreaCallbacks callbacks,
-                                                     bool shareMemory) {
+                                                     std::shared_ptr<SharedPixels> shared) {
     std::unique_ptr<X11ClientArea> area(
         new X11ClientArea(parent, connection, surface, std::move(callbacks)));
     if (!x11::takesRgb32(connection, area->m_window)) return nullptr;
@@ -33,37 +66,11 @@ std::unique_ptr<X11ClientArea> X11ClientArea::create(QWidget* parent, xcb_connec
     const std::uint32_t noExposures = 0;
     xcb_create_gc(connection, area->m_context, area->m_window, XCB_GC_GRAPHICS_EXPOSURES,
                   &noExposures);
-    if (shareMemory) area->attachSharedMemory();
+    if (shared && shared->pixels() == surface.pixels && shared->width() == surface.stride &&
+        shared->height() >= surface.height) {
+        area->m_shared = std::move(shared);
+    }
     return area;
-}
-
-bool X11ClientArea::attachSharedMemory() {
-    const xcb_query_extension_reply_t* extension =
-        xcb_get_extension_data(m_connection, &xcb_shm_id);
-    if (extension == nullptr || extension->present == 0) return false;
-    const gdi::PixelView& pixels = surface();
-    const std::size_t bytes = std::size_t(pixels.width) * std::size_t(pixels.height) * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return false;
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    // A server on another machine, or in another IPC namespace, refuses here.
-    const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
-    xcb_generic_error_t* error = xcb_request_check(
-        m_connection, xcb_shm_attach_checked(m_connection, segment, std::uint32_t(id), 0));
-    // Both sides have attached: the segment goes when the last of them detaches.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error != nullptr) {
-        std::free(error);
-        shmdt(address);
-        return false;
-    }
-    m_segment = segment;
-    m_shared = static_cast<std::uint32_t*>(address);
-    return true;
 }
 
 X11ClientArea::X11ClientArea(QWidget* parent, xcb_connection_t* connection, gdi::PixelView surface,
@@ -79,10 +86,6 @@ X11ClientArea::X11ClientArea(QWidget* parent, xcb_connection_t* connection, gdi:
 }
 
 X11ClientArea::~X11ClientArea() {
-    if (m_segment != XCB_NONE) {
-        xcb_shm_detach(m_connection, m_segment);
-        shmdt(m_shared);
-    }
     if (m_context != XCB_NONE) xcb_free_gc(m_connection, m_context);
 }
 
@@ -118,7 +121,7 @@ void X11ClientArea::flush() {
     if (m_drawn.empty()) return;
     if (isVisible() && surface().pixels != nullptr) {
         for (const QRect& area : m_drawn) {
-            if (m_segment != XCB_NONE) {
+            if (m_shared) {
                 putShared(area);
             } else {
                 put(area);
@@ -133,17 +136,14 @@ void X11ClientArea::putShared(const QRect& requested) {
     const gdi::PixelView& pixels = surface();
     const QRect area = requested & QRect(0, 0, pixels.width, pixels.height);
     if (area.isEmpty()) return;
-    // The shared copy is as wide as the surface, without the surface's row padding.
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        std::memcpy(m_shared + std::ptrdiff_t(row) * pixels.width + area.left(),
-                    pixels.pixels + std::ptrdiff_t(row) * pixels.stride + area.left(),
-                    std::size_t(area.width()) * 4);
-    }
-    xcb_shm_put_image(m_connection, m_window, m_context, std::uint16_t(pixels.width),
-                      std::uint16_t(pixels.height), std::uint16_t(area.left()),
-                      std::uint16_t(area.top()), std::uint16_t(area.width()),
-                      std::uint16_t(area.height()), std::int16_t(area.left()),
-                      std::int16_t(area.top()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
+    // The server reads the rectangle when it handles the request, in practice long before the
+    // next event draws into the surface; should it read later, it shows newer pixels, which
+    // the next flush puts again.
+    xcb_shm_put_image(
+        m_connection, m_window, m_context, std::uint16_t(pixels.stride),
+        std::uint16_t(pixels.height), std::uint16_t(area.left()), std::uint16_t(area.top()),
+        std::uint16_t(area.width()), std::uint16_t(area.height()), std::int16_t(area.left()),
+        std::int16_t(area.top()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_shared->segment(), 0);
 }
 
 void X11ClientArea::put(const QRect& requested) {
