@@ -104,14 +104,10 @@ void QtForm::create() {
         m_surface = gdi::CreateCompatibleBitmap(screenDC, width, height);
         gdi::ReleaseDC(gdi::GetDesktopWindow(), screenDC);
     }
-    const gdi::PixelView pixels = gdi::colourPixels(m_surface);
-    if (pixels.pixels == nullptr) throw std::runtime_error("no surface for the client area");
-    // Until the owner paints, the client area shows the window's background colour.
-    const QRgb background = m_window->palette().color(QPalette::Window).rgb() & 0xFFFFFF;
-    for (std::int32_t row = 0; row < pixels.height; ++row) {
-        std::uint32_t* start = pixels.pixels + std::ptrdiff_t(row) * pixels.stride;
-        std::fill(start, start + pixels.width, background);
+    if (gdi::colourPixels(m_surface).pixels == nullptr) {
+        throw std::runtime_error("no surface for the client area");
     }
+    m_background = m_window->palette().color(QPalette::Window).rgb() & 0xFFFFFF;
 
     createClientArea(std::move(shared));
     m_dc = gdi::CreateWindowDC(m_surface, m_client);
@@ -365,9 +361,30 @@ std::int16_t QtForm::WindowState() const {
     return vbNormal;
 }
 
-void QtForm::geometryChanged() {
-    const QSize client = clientSize();
+void QtForm::clipDrawing(QSize client) {
+    fillSurface(client);
     if (m_dc != 0) gdi::SetWindowDCClip(m_dc, client.width(), client.height());
+}
+
+void QtForm::fillSurface(QSize client) {
+    // Until the owner paints, the client area shows the window's background colour. The
+    // surface is filled only as far as the client area has reached, just before drawing may
+    // reach further: filling the whole screen-sized surface at once cost more than a whole
+    // first paint (memory shared with the X server comes in page by page).
+    const gdi::PixelView pixels = gdi::colourPixels(m_surface);
+    const QSize reach = client.expandedTo(m_filled).boundedTo(QSize(pixels.width, pixels.height));
+    if (pixels.pixels == nullptr || reach == m_filled) return;
+    for (std::int32_t row = 0; row < reach.height(); ++row) {
+        // Rows filled before take only the new columns.
+        const std::int32_t from = row < m_filled.height() ? m_filled.width() : 0;
+        std::uint32_t* start = pixels.pixels + std::ptrdiff_t(row) * pixels.stride;
+        std::fill(start + from, start + reach.width(), m_background);
+    }
+    m_filled = reach;
+}
+
+void QtForm::geometryChanged() {
+    clipDrawing(clientSize());
     m_geometryPending = true;
     m_system.schedule();
 }
@@ -483,6 +500,8 @@ void QtForm::closeRequested() {
 }
 
 void QtForm::geometryReported() {
+    // Whatever the window manager did, the client area shows filled pixels.
+    if (m_client != nullptr) fillSurface(m_client->size());
     if (!m_loaded || m_applying || !m_window || !m_window->isVisible() || minimised()) return;
     if (m_system.x11Connection() == nullptr) {
         // Elsewhere Qt knows the frame once the window is shown.
@@ -495,7 +514,7 @@ void QtForm::geometryReported() {
     const QSize clientBefore = clientSize();
     if (!m_geometry.reported(m_window->geometry(), now())) return;
     const QSize client = clientSize();
-    if (m_dc != 0) gdi::SetWindowDCClip(m_dc, client.width(), client.height());
+    clipDrawing(client);
     if (m_geometry.outer().size() != outerBefore || client != clientBefore) resizeRaised();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QMargins>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -89,6 +90,9 @@ private:
     float twipsX(int pixels) const;
     float twipsY(int pixels) const;
     QSize clientSize() const;
+    // Drawing reaches (0, 0, client) from now on.
+    void clipDrawing(QSize client);
+    void fillSurface(QSize client);
     void resizeOuter(QSize outer);
     // After the geometry model changed: clip the DC, have the window follow at settle().
     void geometryChanged();
@@ -117,6 +121,8 @@ private:
     bool m_timerEnabled = false;
 
     gdi::HBITMAP m_surface = 0;
+    std::uint32_t m_background = 0;  // 0x00RRGGBB
+    QSize m_filled{0, 0};            // the part of the surface filled with it so far
     gdi::HDC m_dc = 0;
 
     WindowGeometry m_geometry;

@@ -100,13 +100,14 @@ std::optional<QMargins> requestFrameExtents(xcb_connection_t* connection, xcb_wi
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 
-    // The answer is a property on the window; asking for it needs no event handling.
+    // The answer is a property on the window; asking for it needs no event handling. A window
+    // manager answers within a millisecond or so, and the window waits for it to be shown.
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         if (std::optional<QMargins> extents = frameExtents(connection, window)) return extents;
         if (clock.elapsed() >= timeoutMs) return std::nullopt;
-        QThread::msleep(2);
+        QThread::usleep(250);
     }
 }
 

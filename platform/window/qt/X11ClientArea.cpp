@@ -3,6 +3,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <QPaintEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +95,12 @@ void X11ClientArea::detach() {
     m_drawn.clear();
 }
 
-void X11ClientArea::paintEvent(QPaintEvent* /*event*/) {
+void X11ClientArea::paintEvent(QPaintEvent* event) {
+    // The server wants these pixels: the surface's go up at the next flush, merged with what
+    // the owner's paint handler draws over them, so that a part the owner leaves alone shows
+    // the surface rather than whatever the server had there.
+    for (const QRect& area : event->region())
+        drawn(area.x(), area.y(), area.width(), area.height());
     exposed();
 }
 

@@ -485,6 +485,34 @@ TEST_P(Presenting, BlitIntoTheDcShowsOnTheScreen) {
         << "the blit's right edge";
 }
 
+TEST_P(Presenting, UnpaintedClientAreaShowsTheBackgroundAlsoWhereItGrew) {
+    Recorder events;  // paints nothing
+    QtForm& form = load(mainDefinition(), events);
+    showAndWait(form, events);
+    const std::uint32_t background =
+        form.window()->palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+    const QSize before = form.clientArea()->size();
+    form.Width(form.Width() + 300 * 15);
+    form.Height(form.Height() + 150 * 15);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.clientArea()->width() > before.width() + 200; },
+                                kWaitMs));
+    const QSize after = form.clientArea()->size();
+    ASSERT_GT(after.height(), before.height() + 100);
+
+    const QPoint origin = clientOrigin(form);
+    const QPoint places[] = {{5, 5},
+                             {before.width() - 2, before.height() - 2},
+                             {after.width() - 2, 5},
+                             {5, after.height() - 2},
+                             {after.width() - 2, after.height() - 2}};
+    for (const QPoint& place : places) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return screenPixel(origin + place) == background; }, kWaitMs))
+            << "at " << place.x() << ", " << place.y() << ": " << std::hex
+            << screenPixel(origin + place);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, Presenting,
                          ::testing::Values(Presentation::Automatic, Presentation::X11WithoutShare,
                                            Presentation::Painted),
