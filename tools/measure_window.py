@@ -14,7 +14,8 @@ in the same X session, and writes them into docs/performance.md between the mark
 - The achieved tick rate, from moravel-counting (the same libraries, a tick counter added).
 - Peak RSS (VmHWM) against the bare window.
 - Start-up: from exec until the client area shows the stage colour, against a Qt main window
-  with a menu bar that fills its client area with that colour.
+  with a menu bar that fills its client area with that colour; first-pixel starts each and
+  reads the client area's centre every millisecond.
 """
 
 import datetime
@@ -33,6 +34,7 @@ from xsession import XSession  # noqa: E402
 SKY = (24, 186, 239)
 SECONDS = float(os.environ.get("SECONDS_PER_SAMPLE", "4"))
 ROUNDS = int(os.environ.get("ROUNDS", "7"))
+STARTS = int(os.environ.get("STARTS", "9"))
 
 
 def cpu_ns(pid):
@@ -68,21 +70,25 @@ def pixel(session, x, y):
     return tuple(data[:3])
 
 
-def start_up(session, command, title):
-    """Seconds from exec until the window's client centre shows the stage colour."""
-    began = time.monotonic()
+def client_centre(session, command, title):
+    """Where the window's client area has its centre on the screen: the same on every start."""
     process = session.start(command)
     window = session.find_window(title, 20)
     if window is None:
         raise RuntimeError(f"{title} did not appear")
+    settle(session, window)
     x, y, width, height = session.geometry(window)
-    centre = (x + width // 2, y + height // 2 + 20)
-    while pixel(session, *centre) != SKY:
-        if time.monotonic() - began > 20:
-            raise RuntimeError(f"{title} never showed the stage colour")
-    elapsed = time.monotonic() - began
     session.stop(process)
-    return elapsed
+    return x + width // 2, y + height // 2 + 20
+
+
+def start_up(session, bin_dir, centre, command):
+    """Milliseconds from exec until the pixel at centre shows the stage colour, read every
+    millisecond by first-pixel."""
+    colour = "%02X%02X%02X" % SKY
+    result = session.run([os.path.join(bin_dir, "first-pixel"), str(centre[0]), str(centre[1]),
+                          colour] + command)
+    return float(result.stdout.split()[0])
 
 
 def settle(session, window):
@@ -135,12 +141,14 @@ def measure(bin_dir):
         session.stop(counting)
         os.unlink(ticks_file)
 
+        program = [os.path.join(bin_dir, "moravel")]
+        yardstick = [os.path.join(bin_dir, "bare-window"), "fill"]
+        program_centre = client_centre(session, program, "Moravel")
+        yardstick_centre = client_centre(session, yardstick, "Yardstick")
         program_starts, bare_starts = [], []
-        for _ in range(5):
-            program_starts.append(start_up(session, [os.path.join(bin_dir, "moravel")],
-                                           "Moravel"))
-            bare_starts.append(start_up(session, [os.path.join(bin_dir, "bare-window"), "fill"],
-                                        "Yardstick"))
+        for _ in range(STARTS):
+            program_starts.append(start_up(session, bin_dir, program_centre, program))
+            bare_starts.append(start_up(session, bin_dir, yardstick_centre, yardstick))
         figures["start"] = statistics.median(program_starts)
         figures["bare_start"] = statistics.median(bare_starts)
     return figures
@@ -180,9 +188,10 @@ def table(figures):
         f"| peak RSS | {figures['rss'] / 1024:.1f} MiB | "
         f"{figures['rss'] / figures['bare_rss']:.2f}x the bare window "
         f"({figures['bare_rss'] / 1024:.1f} MiB) | <= 1.3x |",
-        f"| start-up to the stage colour (median of 5) | {figures['start'] * 1000:.0f} ms | "
+        f"| start-up to the stage colour (median of {STARTS}, starts taken in turn) | "
+        f"{figures['start']:.0f} ms | "
         f"{figures['start'] / figures['bare_start']:.2f}x a filled Qt window "
-        f"({figures['bare_start'] * 1000:.0f} ms) | <= 1.2x |",
+        f"({figures['bare_start']:.0f} ms) | <= 1.2x |",
         "",
         "Reproduce: `make build && tools/measure_window.py build/release`.",
         "<!-- /window -->",
