@@ -135,10 +135,17 @@ void QtForm::createWindow(const QFont& font) {
     m_window->setWindowTitle(QString::fromStdString(m_definition.caption));
     m_window->setFont(font);
     if (!m_system.icon().isNull()) m_window->setWindowIcon(m_system.icon());
+    if (m_definition.frame == FrameStyle::FixedDialog) {
+        // Fixed before the window manager is asked: a frame without sizing grips may be smaller.
+        m_window->setFixedSize(std::max(1, pixelsX(m_definition.clientWidth)),
+                               std::max(1, pixelsY(m_definition.clientHeight)));
+    }
     if (connection != nullptr) {
         // The native window exists from here on; its initial state must be set before mapping.
         const auto window = xcb_window_t(m_window->winId());
         if (!m_definition.showInTaskbar) x11::skipTaskbar(connection, window);
+        // The answer comes while the rest of the form is built.
+        m_frameAsked = x11::askFrameExtents(connection, window);
     }
 }
 
@@ -239,15 +246,10 @@ void QtForm::createControls() {
 }
 
 void QtForm::placeFromDefinition() {
-    if (m_definition.frame == FrameStyle::FixedDialog) {
-        // Fixed before the window manager is asked: a frame without sizing grips may be smaller.
-        m_window->setFixedSize(std::max(1, pixelsX(m_definition.clientWidth)),
-                               std::max(1, pixelsY(m_definition.clientHeight)));
-    }
     QMargins frame = m_system.frameEstimate();
-    if (xcb_connection_t* connection = m_system.x11Connection()) {
+    if (m_frameAsked) {
         const auto window = xcb_window_t(m_window->winId());
-        if (auto told = x11::requestFrameExtents(connection, window, kFrameAnswerMs)) {
+        if (auto told = x11::awaitFrameExtents(m_system.x11Connection(), window, kFrameAnswerMs)) {
             frame = *told;
             m_system.frameSeen(frame);
         }

@@ -134,7 +134,8 @@ private:
     bool m_showPending = false;
     bool m_raisePending = false;
     bool m_geometryPending = false;
-    bool m_applying = false;  // Qt's own echo of a geometry being applied is not a report
+    bool m_frameAsked = false;  // the window manager was asked for the new window's frame
+    bool m_applying = false;    // Qt's own echo of a geometry being applied is not a report
     bool m_wasMinimised = false;
 };
 

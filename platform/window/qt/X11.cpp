@@ -83,12 +83,11 @@ std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t 
     return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
 }
 
-std::optional<QMargins> requestFrameExtents(xcb_connection_t* connection, xcb_window_t window,
-                                            int timeoutMs) {
+bool askFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     const xcb_window_t root = rootOf(connection, window);
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     if (root == XCB_WINDOW_NONE || !windowManagerSupports(connection, root, request)) {
-        return std::nullopt;
+        return false;
     }
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -99,9 +98,13 @@ std::optional<QMargins> requestFrameExtents(xcb_connection_t* connection, xcb_wi
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+    return true;
+}
 
+std::optional<QMargins> awaitFrameExtents(xcb_connection_t* connection, xcb_window_t window,
+                                          int timeoutMs) {
     // The answer is a property on the window; asking for it needs no event handling. A window
-    // manager answers within a millisecond or so, and the window waits for it to be shown.
+    // manager answers within a few milliseconds, and the window waits for it to be shown.
     QElapsedTimer clock;
     clock.start();
     for (;;) {

@@ -22,11 +22,14 @@ xcb_atom_t atom(xcb_connection_t* connection, std::string_view name);
 // (_NET_FRAME_EXTENTS), in pixels; none while it has not said.
 std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window);
 
-// Asks the window manager what frame it would give the window, which need not be mapped,
-// and waits up to `timeoutMs` milliseconds for the answer. None when the window manager does
-// not offer this or does not answer in time.
-std::optional<QMargins> requestFrameExtents(xcb_connection_t* connection, xcb_window_t window,
-                                            int timeoutMs);
+// Asks the window manager what frame it would give the window, which need not be mapped.
+// False when the window manager does not offer this.
+bool askFrameExtents(xcb_connection_t* connection, xcb_window_t window);
+
+// Waits up to `timeoutMs` milliseconds for the answer to askFrameExtents. None when it does
+// not come in time.
+std::optional<QMargins> awaitFrameExtents(xcb_connection_t* connection, xcb_window_t window,
+                                          int timeoutMs);
 
 // Adds _NET_WM_STATE_SKIP_TASKBAR to the state that a window not yet mapped starts in.
 void skipTaskbar(xcb_connection_t* connection, xcb_window_t window);
