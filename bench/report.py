@@ -193,7 +193,7 @@ def main():
         lines.append("| Instructions per tick (callgrind) | not measured: no valgrind | "
                      "≤ 60,000 | |")
     lines += [
-        "| Start-up against a minimal Qt window | TODO: needs the real window program | — | |",
+        "| Start-up against a minimal Qt window | in The real window below | ≤ 1.2 | |",
         "",
         "The instructions are counted with `valgrind --tool=callgrind` on the probe's",
         "headless window system; they take in the probe's own part of each timer event, and",

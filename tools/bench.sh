@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every *_bench program of a build tree and the instruction count of the tick, and writes
-# docs/performance.md from them (bench/report.py).
+# docs/performance.md from them (bench/report.py); then measures the real window under Xvfb
+# (tools/measure_window.py), which adds its section.
 #   tools/bench.sh [BUILD_DIR]    default build/release, which must be built already
 # REPETITIONS (default 15) and MIN_TIME (seconds a repetition, default 0.05) tune the run.
 set -euo pipefail
@@ -54,3 +55,13 @@ python3 "$root/bench/report.py" --out "$root/docs/performance.md" --cores "$(npr
   --date "$(date -u +%Y-%m-%d)" --cpu "$cpu" --instructions "$instructions" \
   --repetitions "$repetitions" "$work"/*.json
 echo "bench.sh: wrote docs/performance.md"
+
+# The real window's figures need an X server and a window manager to run under.
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null &&
+  [[ -x $build/bin/bare-window && -x $build/bin/first-pixel ]]; then
+  echo "bench.sh: the real window (tools/measure_window.py, about two minutes)"
+  python3 "$root/tools/measure_window.py" "$build" >/dev/null
+  echo "bench.sh: added the real window to docs/performance.md"
+else
+  echo "bench.sh: no Xvfb, openbox or xdotool: the real window not measured" >&2
+fi
