@@ -53,6 +53,18 @@ bool WindowGeometry::reported(const QRect& inner, qint64 now) {
         m_requested.erase(m_requested.begin(), answered + 1);
         return false;
     }
+    // Qt reports a move and a resize one after the other, so while two requests cross, a
+    // report may carry the place of one and the size of the other. Both stay to be answered.
+    const auto placed = std::find_if(m_requested.begin(), m_requested.end(), [&](const Request& r) {
+        return r.inner.topLeft() == inner.topLeft();
+    });
+    const auto sized = std::find_if(m_requested.begin(), m_requested.end(), [&](const Request& r) {
+        return r.inner.size() == inner.size();
+    });
+    if (placed != m_requested.end() && sized != m_requested.end()) {
+        m_requested.erase(m_requested.begin(), std::min(placed, sized));
+        return false;
+    }
     m_requested.clear();
     const QRect outer = inner.marginsAdded(m_frame);
     m_outerSizeSet = true;

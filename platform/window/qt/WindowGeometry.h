@@ -6,9 +6,10 @@
 //
 // Geometry requests and the window system's reports cross each other: a report may still
 // answer an earlier request while a newer one is on its way. Reports that answer a recent
-// request are acknowledgements and change nothing; any other report is the user's or the
-// window manager's doing and becomes the outer rectangle. Times are milliseconds on any
-// steady clock.
+// request are acknowledgements and change nothing, and so are reports with the place of one
+// recent request and the size of another (Qt reports a move and a resize one at a time); any
+// other report is the user's or the window manager's doing and becomes the outer rectangle.
+// Times are milliseconds on any steady clock.
 
 #include <QMargins>
 #include <QRect>

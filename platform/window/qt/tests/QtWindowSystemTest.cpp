@@ -316,7 +316,9 @@ TEST_F(QtWindowSystemTest, ResizeByTheUserOrTheWindowManagerRaisesResizeAndTheOw
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return m_session->geometry(window) == stored && form.WindowState() == vbNormal; },
             kWaitMs))
-            << item.name << ": the window kept the new size";
+            << item.name << ": the window kept the new size: "
+            << qPrintable(QDebug::toString(m_session->geometry(window))) << " against "
+            << qPrintable(QDebug::toString(stored)) << ", state " << form.WindowState();
         EXPECT_EQ(form.Width(), 9000) << item.name;
         EXPECT_EQ(form.Height(), 6000) << item.name;
     }

@@ -14,6 +14,7 @@ const QMargins kFrame(1, 20, 1, 5);
 const QRect kOuter(100, 50, 400, 300);
 const QRect kAsked = kOuter.marginsRemoved(kFrame);
 const QRect kAskedLater(150, 70, 398, 275);
+const QRect kAskedLarger(150, 70, 420, 290);
 const QRect kUsers(100, 70, 300, 200);
 
 struct Event {
@@ -60,6 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {Event::Report, kAsked, 4, false},
                     {Event::Report, kAskedLater, 6, false}},
                    kOuter},
+        // Qt tells a move and a resize apart: between the answers to two requests it
+        // reports the place of one with the size of the other.
+        ReportCase{"PlaceOfOneRequestWithTheSizeOfAnother",
+                   {{Event::Request, kAsked, 0, false},
+                    {Event::Request, kAskedLarger, 1, false},
+                    {Event::Report, QRect(kAsked.topLeft(), kAskedLarger.size()), 4, false},
+                    {Event::Report, kAsked, 5, false},
+                    {Event::Report, kAskedLarger, 6, false}},
+                   kOuter},
+        ReportCase{"OnlyThePlaceOfARequest",
+                   {{Event::Request, kAsked, 0, false},
+                    {Event::Report, QRect(kAsked.topLeft(), kUsers.size()), 5, true}},
+                   QRect(kAsked.topLeft(), kUsers.size()).marginsAdded(kFrame)},
         ReportCase{"UserResizesAfterTheAnswer",
                    {{Event::Request, kAsked, 0, false},
                     {Event::Report, kAsked, 5, false},
