@@ -21,7 +21,6 @@ in the same X session, and writes them into docs/performance.md between the mark
 import datetime
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -61,13 +60,6 @@ def sample(session, *pids):
     time.sleep(SECONDS)
     after, clock1 = [cpu_ns(pid) for pid in pids], time.monotonic_ns()
     return tuple((b - a) / (clock1 - clock0) for a, b in zip(before, after))
-
-
-def pixel(session, x, y):
-    data = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8",
-                           "rgb:-"], env=session.environment(), capture_output=True,
-                          timeout=30).stdout
-    return tuple(data[:3])
 
 
 def client_centre(session, command, title):

@@ -34,6 +34,32 @@ double timed(std::int64_t ticks, Step&& step) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+struct SecondsPerTick {
+    double first{0};
+    double second{0};
+};
+
+// Times a batch of each step in every iteration, one after the other, and gives each one's
+// seconds per tick over all iterations.
+template <typename First, typename Second>
+SecondsPerTick timedInTurn(benchmark::State& state, std::int64_t firstBatch, First&& first,
+                           std::int64_t secondBatch, Second&& second) {
+    double firstSeconds = 0, secondSeconds = 0;
+    std::int64_t iterations = 0;
+    for (auto _ : state) {
+        const double firstPart = timed(firstBatch, first);
+        const double secondPart = timed(secondBatch, second);
+        firstSeconds += firstPart;
+        secondSeconds += secondPart;
+        ++iterations;
+        state.SetIterationTime(firstPart + secondPart);
+    }
+    const auto ticks = [&](std::int64_t batch) {
+        return static_cast<double>(std::max<std::int64_t>(1, iterations * batch));
+    };
+    return {firstSeconds / ticks(firstBatch), secondSeconds / ticks(secondBatch)};
+}
+
 // Ticks in one timed batch: about a millisecond's worth, at least one.
 std::int64_t allPairsBatch(std::int64_t balls) {
     return std::max<std::int64_t>(1, 2'000'000 / (balls * balls));
@@ -47,24 +73,12 @@ void GridAgainstAllPairs(benchmark::State& state, std::int32_t size) {
     const auto balls = static_cast<std::int32_t>(state.range(0));
     Scene allPairs(balls, size), grid(balls, size);
     model::Broadphase broadphase;
-    double allPairsSeconds = 0, gridSeconds = 0;
-    std::int64_t allPairsTicks = 0, gridTicks = 0;
-    for (auto _ : state) {
-        const std::int64_t a = allPairsBatch(balls), g = gridBatch(balls);
-        const double allPairsPart = timed(a, [&] {
-            model::MotionStep(allPairs.gas.balls(), kDefaultField.width, kDefaultField.height);
-        });
-        const double gridPart = timed(g, [&] {
-            broadphase.Step(grid.gas.balls(), kDefaultField.width, kDefaultField.height);
-        });
-        allPairsSeconds += allPairsPart;
-        gridSeconds += gridPart;
-        allPairsTicks += a;
-        gridTicks += g;
-        state.SetIterationTime(allPairsPart + gridPart);
-    }
-    state.counters["grid_speedup"] = (allPairsSeconds / static_cast<double>(allPairsTicks)) /
-                                     (gridSeconds / static_cast<double>(gridTicks));
+    const SecondsPerTick seconds = timedInTurn(
+        state, allPairsBatch(balls),
+        [&] { model::MotionStep(allPairs.gas.balls(), kDefaultField.width, kDefaultField.height); },
+        gridBatch(balls),
+        [&] { broadphase.Step(grid.gas.balls(), kDefaultField.width, kDefaultField.height); });
+    state.counters["grid_speedup"] = seconds.first / seconds.second;
 }
 
 void BallsOfTwoPixels(benchmark::State& state) {
@@ -83,25 +97,13 @@ BENCHMARK(MainWindowScene)->Arg(12)->UseManualTime();
 void GridCostPerBall(benchmark::State& state) {
     Scene small(1000, 2), large(10000, 2);
     model::Broadphase smallGrid, largeGrid;
-    double smallSeconds = 0, largeSeconds = 0;
-    std::int64_t smallTicks = 0, largeTicks = 0;
-    for (auto _ : state) {
-        const std::int64_t s = gridBatch(1000), l = gridBatch(10000);
-        const double smallPart = timed(s, [&] {
-            smallGrid.Step(small.gas.balls(), kDefaultField.width, kDefaultField.height);
-        });
-        const double largePart = timed(l, [&] {
-            largeGrid.Step(large.gas.balls(), kDefaultField.width, kDefaultField.height);
-        });
-        smallSeconds += smallPart;
-        largeSeconds += largePart;
-        smallTicks += s;
-        largeTicks += l;
-        state.SetIterationTime(smallPart + largePart);
-    }
+    const SecondsPerTick seconds = timedInTurn(
+        state, gridBatch(1000),
+        [&] { smallGrid.Step(small.gas.balls(), kDefaultField.width, kDefaultField.height); },
+        gridBatch(10000),
+        [&] { largeGrid.Step(large.gas.balls(), kDefaultField.width, kDefaultField.height); });
     state.counters["per_ball_cost_10000_over_1000"] =
-        (largeSeconds / (static_cast<double>(largeTicks) * 10000)) /
-        (smallSeconds / (static_cast<double>(smallTicks) * 1000));
+        (seconds.second / 10000) / (seconds.first / 1000);
 }
 BENCHMARK(GridCostPerBall)->UseManualTime();
 
@@ -116,21 +118,16 @@ public:
 void ObserverCost(benchmark::State& state) {
     Scene plain(12, 32), observed(12, 32);
     Counting counting;
-    double plainSeconds = 0, observedSeconds = 0;
-    for (auto _ : state) {
-        const double plainPart = timed(20000, [&] {
-            model::MotionStep(plain.gas.balls(), kDefaultField.width, kDefaultField.height);
-        });
-        const double observedPart = timed(20000, [&] {
+    const SecondsPerTick seconds = timedInTurn(
+        state, 20000,
+        [&] { model::MotionStep(plain.gas.balls(), kDefaultField.width, kDefaultField.height); },
+        20000,
+        [&] {
             model::MotionStep(observed.gas.balls(), kDefaultField.width, kDefaultField.height,
                               &counting);
         });
-        plainSeconds += plainPart;
-        observedSeconds += observedPart;
-        state.SetIterationTime(plainPart + observedPart);
-    }
     benchmark::DoNotOptimize(counting.events);
-    state.counters["observer_cost"] = observedSeconds / plainSeconds;
+    state.counters["observer_cost"] = seconds.second / seconds.first;
 }
 BENCHMARK(ObserverCost)->UseManualTime();
 

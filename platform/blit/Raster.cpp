@@ -365,31 +365,26 @@ MORAVEL_KERNEL bool shortExpandedRows(const Rows<std::uint32_t>& to,
         if (width < lanesOf<Pixels> || width > 32) return false;
         const Pixels zeros = Pixels{} + zero;
         const Pixels differences = Pixels{} + (one ^ zero);
-        const std::int32_t vectors = vectorsFor<Pixels>(width);
-        Pixels selects[maxVectors];
-        withVectors(vectors, [&]<std::int32_t vectorCount>() {
-            if constexpr (vectorCount <= maxVectors) {
-                for (std::int32_t k = 0; k < vectorCount; ++k) {
-                    selects[k] = laneBits<Pixels> << startOf<Pixels, vectorCount>(k, width);
+        withVectors(vectorsFor<Pixels>(width), [&]<std::int32_t vectors>() {
+            if constexpr (vectors <= maxVectors) {
+                Pixels selects[vectors];
+                for (std::int32_t k = 0; k < vectors; ++k) {
+                    selects[k] = laneBits<Pixels> << startOf<Pixels, vectors>(k, width);
+                }
+                const auto rows = [&]<bool zeroIsBlack>() {
+                    forEachRow(to, from, height,
+                               [&](std::uint32_t* into, const std::uint64_t* row) {
+                                   combineShortExpandedRow<Pixels, op, vectors, zeroIsBlack>(
+                                       into, row, sourceX, width, selects, zeros, differences);
+                               });
+                };
+                if (zero == 0) {
+                    rows.template operator()<true>();
+                } else {
+                    rows.template operator()<false>();
                 }
             }
         });
-        const auto rows = [&]<bool zeroIsBlack>() {
-            withVectors(vectors, [&]<std::int32_t vectorCount>() {
-                if constexpr (vectorCount <= maxVectors) {
-                    forEachRow(to, from, height,
-                               [&](std::uint32_t* into, const std::uint64_t* row) {
-                                   combineShortExpandedRow<Pixels, op, vectorCount, zeroIsBlack>(
-                                       into, row, sourceX, width, selects, zeros, differences);
-                               });
-                }
-            });
-        };
-        if (zero == 0) {
-            rows.template operator()<true>();
-        } else {
-            rows.template operator()<false>();
-        }
         return true;
     }
 }
