@@ -9,25 +9,15 @@
 
 namespace bench {
 
-// The steps of the main window's load that concern drawing: speed 5, the sheet with its key
-// colour, the balls made and placed, the stage at screen size in the stage colour, one tick.
+// The main window's setup on a window surface of the field's size, the stage shown in it whole,
+// then one tick.
 StandardScene::StandardScene(const std::string& ballFolder) : Demonstration(*this, m_randomSource) {
     const gdi::HDC screen = gdi::GetDC(gdi::GetDesktopWindow());
     m_windowSurface = gdi::CreateCompatibleBitmap(screen, kField.width, kField.height);
     gdi::ReleaseDC(gdi::GetDesktopWindow(), screen);
     m_windowDC = gdi::CreateWindowDC(m_windowSurface, &m_listener);
 
-    m_lSpeed = 5;
-    m_lVolume = 3;
-    LoadBallBitmaps(m_cBallBitmaps, ballFolder + "/ball.bmp", 1, 1, model::kKeyColour);
-    for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
-        CreateBall(m_cBallBitmaps, m_cBall[i], m_windowDC);
-        ResetBall(*m_cBall[i]);
-    }
-    m_cStage = std::make_unique<cBitmap>();
-    const platform::Screen& pixels = platform::screen();
-    (void)m_cStage->CreateAtSize(platform::screenPixelsX(pixels), platform::screenPixelsY(pixels));
-    m_cStage->SetColor(model::kStageColour);
+    SetUp(ballFolder + "/ball.bmp", platform::screen());
     m_cStage->RenderBitmap(m_windowDC, 0, 0);
     Tick();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The standard scene for figures: the twelve balls on the default field (906 x 525 pixels, the
-// client area of the main window on the default 1280 x 800 screen), set up from the model's
-// pieces as the main window's load sets it up, with a window DC on a surface of the field's
+// client area of the main window on the default 1280 x 800 screen), set up by the model's own
+// SetUp as the main window's load sets it up, with a window DC on a surface of the field's
 // size. Tick() is the program's own tick.
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "model/Demonstration.h"
 
+#include "model/Direction.h"
 #include "platform/numeric/Numeric.h"
 #include "raster/cBitmap.h"
 #include "raster/cSprite.h"
@@ -13,14 +14,26 @@ namespace model {
 
 Demonstration::~Demonstration() = default;
 
-void Demonstration::NewDirection(cSprite& ball) {
-    const double speed = m_lSpeed;
-    // The first pass always draws; later passes only while both components came out 0.
-    for (std::int32_t pass = 1;; pass = checkedIncrement(pass)) {
-        if (pass != 1 && (ball.XDir() != 0 || ball.YDir() != 0)) return;
-        ball.XDir(roundToInt32((m_random.next() * speed - speed / 2) * 2));
-        ball.YDir(roundToInt32((m_random.next() * speed - speed / 2) * 2));
+void Demonstration::SetUp(const std::string& sFileName, const platform::Screen& screen) {
+    m_lPlaceCount = 0;
+    m_lSpeed = speedOfLevel(3);
+    m_lVolume = 3;
+    m_iTempItem = 3;
+    m_iVolItem = 3;
+
+    LoadBallBitmaps(m_cBallBitmaps, sFileName, 1, 1, kKeyColour);
+    // Each ball is placed before the next is made: the draws of a series come ball by ball.
+    for (std::int32_t i = 1; i <= kBallCount; ++i) {
+        CreateBall(m_cBallBitmaps, m_cBall[i], m_container.windowDC());
+        ResetBall(*m_cBall[i]);
     }
+    m_cStage = std::make_unique<cBitmap>();
+    (void)m_cStage->CreateAtSize(platform::screenPixelsX(screen), platform::screenPixelsY(screen));
+    m_cStage->SetColor(kStageColour);
+}
+
+void Demonstration::NewDirection(cSprite& ball) {
+    model::NewDirection(ball, m_lSpeed, m_random);
 }
 
 void Demonstration::ResetBall(cSprite& ball) {

@@ -1,8 +1,9 @@
 #pragma once
 // The demonstration's state and procedures, without any window: the ball sheet, the twelve
 // balls, the stage, the speed bound that stands for the temperature, the volume level and the
-// window sizes that stand for the container's volume, and the placement, direction draws and
-// tick that work on them. The main window derives from it and supplies the container.
+// window sizes that stand for the container's volume, and the setup, placement, direction draws
+// and tick that work on them. The main window derives from it and supplies the container; the
+// benchmarks and the tests set up the same scene through the same SetUp.
 
 #include <array>
 #include <cstdint>
@@ -11,7 +12,9 @@
 
 #include "model/Motion.h"
 #include "platform/blit/Gdi.h"
+#include "platform/numeric/Numeric.h"
 #include "platform/numeric/Random.h"
+#include "platform/window/Screen.h"
 #include "raster/cBitmap.h"
 #include "raster/cSprite.h"
 #include "raster/cSpriteBitmaps.h"
@@ -44,7 +47,7 @@ constexpr std::int32_t speedOfLevel(std::int32_t level) {
 }
 // Size factor of volume level 1..5: 0.6 .. 1.4, in double precision as the sizes need it.
 inline double sizeFactorOfLevel(std::int32_t level) {
-    return (level - 3) / 5.0 + 1;
+    return numeric::checkedSubtract(level, 3) / 5.0 + 1;
 }
 
 class Demonstration {
@@ -54,6 +57,15 @@ public:
     virtual ~Demonstration();
     Demonstration(const Demonstration&) = delete;
     Demonstration& operator=(const Demonstration&) = delete;
+
+    // The scene as the main window's load sets it up, the window itself aside: temperature
+    // level 3 (speed bound 5) and volume level 3; the sheet loaded from sFileName as one cell
+    // with the key colour transparent (a file that cannot be read leaves an empty sheet, whose
+    // balls are 0 x 0 and draw nothing); the twelve balls made one after the other on the
+    // container's window DC, each placed in the container's field before the next is made; the
+    // stage as large as the screen in pixels, in the stage colour. Nothing is drawn to the
+    // window and no tick runs: the caller's first tick composes the balls on the stage.
+    void SetUp(const std::string& sFileName, const platform::Screen& screen);
 
     // One frame: restore, move and save, draw, present (the handler of Timer1's events).
     void Tick();
@@ -76,7 +88,7 @@ public:
     std::int64_t Ticks() const { return m_ticks; }
 
 protected:
-    // A new direction for one ball within m_lSpeed: draws pairs until one is not (0, 0).
+    // A new direction for one ball within m_lSpeed, from the demonstration's generator.
     void NewDirection(cSprite& ball);
     // A new direction, the next of twelve horizontal slots, a random height; active.
     void ResetBall(cSprite& ball);

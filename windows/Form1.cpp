@@ -106,7 +106,6 @@ void Form1::Load(platform::Form& form) {
     m_form = &form;
     const platform::Screen& screen = m_system.ScreenInfo();
 
-    m_lPlaceCount = 0;
     m_lFormWidth = floorToInt32(static_cast<double>(screen.Width()) * 5 / 7);
     m_lFormHeight = floorToInt32(static_cast<double>(screen.Height()) * 5 / 7);
     m_form->Width(static_cast<float>(m_lFormWidth));
@@ -115,26 +114,15 @@ void Form1::Load(platform::Form& form) {
     m_lBaseHeight = m_lFormHeight;
     CentreOnScreen();
 
+    // The check marks of the opening levels, temperature 3 and volume 3, which SetUp sets.
     Item("m_begin", kStartItem).Visible(true);
     Item("m_stop", kStopItem).Visible(false);
-    m_lSpeed = 5;
-    m_lVolume = 3;
     Item("t1", 3).Checked(true);
     Item("v1", 3).Checked(true);
-    m_iTempItem = 3;
-    m_iVolItem = 3;
     m_form->TimerEnabled(false);
 
-    LoadBallBitmaps(m_cBallBitmaps, m_system.AppInfo().Path() + "/ball.bmp", 1, 1,
-                    model::kKeyColour);
-    for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
-        CreateBall(m_cBallBitmaps, m_cBall[i], m_form->hDC());
-        ResetBall(*m_cBall[i]);
-    }
-    m_cStage = std::make_unique<cBitmap>();
-    (void)m_cStage->CreateAtSize(divideRounded(screen.Width(), screen.TwipsPerPixelX()),
-                                 divideRounded(screen.Height(), screen.TwipsPerPixelY()));
-    m_cStage->SetColor(model::kStageColour);
+    // After the sizes: the balls are placed in the client area as it now is.
+    SetUp(m_system.AppInfo().Path() + "/ball.bmp", screen);
     Tick();
 }
 
@@ -149,7 +137,7 @@ void Form1::CentreOnScreen() {
 }
 
 void Form1::ResizeForVolume() {
-    const double factor = numeric::checkedSubtract(m_lVolume, 3) / 5.0 + 1;
+    const double factor = model::sizeFactorOfLevel(m_lVolume);
     m_lFormWidth = floorToInt32(factor * m_lBaseWidth);
     m_lFormHeight = floorToInt32(factor * m_lBaseHeight);
     // A minimised window refuses sizes and places: the level, its check mark and the enabled
@@ -242,7 +230,7 @@ void Form1::NewDirectionForAll() {
 
 void Form1::t1_Click(std::int16_t Index) {
     // Formed at the index's 16-bit width.
-    m_lSpeed = narrowToInt16(numeric::checkedSubtract(numeric::checkedMultiply(2, Index), 1));
+    m_lSpeed = narrowToInt16(model::speedOfLevel(Index));
     NewDirectionForAll();
     Item("t1", narrowToInt16(m_iTempItem)).Checked(false);
     Item("t1", Index).Checked(true);

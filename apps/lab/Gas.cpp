@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/Direction.h"
 #include "platform/blit/Gdi.h"
 #include "platform/numeric/Numeric.h"
 #include "platform/window/Objects.h"
@@ -14,20 +15,6 @@ using numeric::roundToInt32;
 namespace lab {
 
 namespace {
-
-// The demonstration's own direction draw, reached the way the main window reaches it. It never
-// asks for the field.
-class DirectionDraw : private model::Container, public model::Demonstration {
-public:
-    DirectionDraw(numeric::Random& random, std::int32_t speed) : Demonstration(*this, random) {
-        m_lSpeed = speed;
-    }
-    void operator()(cSprite& ball) { NewDirection(ball); }
-
-private:
-    model::FieldSize fieldSize() const override { return {0, 0}; }
-    gdi::HDC windowDC() const override { return 0; }
-};
 
 // A picture that owns a colour bitmap of the screen's format.
 class MemoryPicture : public platform::Picture {
@@ -93,7 +80,6 @@ std::int32_t Gas::ballHeight() const {
 void Gas::Place(model::FieldSize field, std::int32_t speed, numeric::Random& random) {
     const auto count = static_cast<std::int32_t>(m_balls.size());
     if (count == 0) return;
-    DirectionDraw newDirection(random, speed);
     const std::int32_t width = ballWidth();
     const std::int32_t height = ballHeight();
     const std::int32_t perRow = std::max(1, slotsPerRow(field, width));
@@ -102,7 +88,7 @@ void Gas::Place(model::FieldSize field, std::int32_t speed, numeric::Random& ran
 
     for (std::int32_t index = 0; index < count; ++index) {
         cSprite& ball = *m_balls[static_cast<std::size_t>(index)];
-        newDirection(ball);
+        model::NewDirection(ball, speed, random);
 
         const std::int32_t row = index / perRow;
         const std::int32_t inRow = row < rows - 1 ? perRow : count - row * perRow;

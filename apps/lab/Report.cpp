@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "model/Demonstration.h"
+
 namespace lab {
 
 namespace {
@@ -367,7 +369,7 @@ std::string Svg(const std::vector<Figures>& rows) {
             series.points.push_back({inverseArea, row.pressure});
             series.idealSlope = kIdealPaOverNv2 * row.balls * row.v2;
             series.label = std::string("T").append(std::to_string(temperature)) + ", speed ≤ " +
-                           std::to_string(2 * temperature - 1);
+                           std::to_string(model::speedOfLevel(temperature));
             byVolume.levelX[row.volume] = inverseArea;
         }
         series.points = sorted(series.points);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Scene.h"
+#include "model/Direction.h"
 
 using scene::FixedContainer;
 using scene::TestDemonstration;
@@ -31,29 +32,26 @@ TEST_F(Placement, DirectionComponentsRoundHalvesToEven) {
         {7, 0.0, -7}, {9, 0.25, -4}, {9, 0.75, 4},  {9, 0.0, -9}, {9, 0.999999, 9},
     };
     for (const auto& c : cases) {
-        demo.m_lSpeed = c.speed;
         random.queue(c.draw);
         random.queue(0.0);  // YDir -S: the pair is never (0, 0), so one pass
-        demo.NewDirection(ball);
+        model::NewDirection(ball, c.speed, random);
         EXPECT_EQ(ball.XDir(), c.component) << "S=" << c.speed << " r=" << c.draw;
     }
 }
 
 TEST_F(Placement, DirectionDrawRepeatsOnlyWhileBothComponentsAreZero) {
-    demo.m_lSpeed = 1;
     ball.XDir(5);  // an earlier direction does not stop the first pass
     ball.YDir(5);
     for (double draw : {0.25, 0.75, 0.5, 0.5, 0.25, 0.9, 0.1}) random.queue(draw);
-    demo.NewDirection(ball);
+    model::NewDirection(ball, 1, random);
     EXPECT_EQ(ball.XDir(), 0);
     EXPECT_EQ(ball.YDir(), 1);
     EXPECT_EQ(random.queued(), 1u) << "three passes take exactly six draws";
 }
 
 TEST_F(Placement, NoDrawEndsAtRest) {
-    demo.m_lSpeed = 1;
     for (int i = 0; i < 10000; ++i) {
-        demo.NewDirection(ball);
+        model::NewDirection(ball, 1, random);
         ASSERT_TRUE(ball.XDir() != 0 || ball.YDir() != 0);
         ASSERT_LE(std::abs(ball.XDir()), 1);
         ASSERT_LE(std::abs(ball.YDir()), 1);

@@ -1,6 +1,6 @@
 #pragma once
 // Small scenes of balls for the model's tests: balls of a given size placed by hand, and a
-// demonstration on a field of given size whose protected procedures a test can call.
+// demonstration on a field of given size whose placement a test can run ball by ball.
 
 #include <memory>
 #include <vector>
@@ -52,7 +52,6 @@ public:
     using Demonstration::m_cBall;
     using Demonstration::m_lPlaceCount;
     using Demonstration::m_lSpeed;
-    using Demonstration::NewDirection;
     using Demonstration::ResetBall;
 
     // Twelve balls of the given size, not yet placed.

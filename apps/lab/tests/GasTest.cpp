@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "apps/lab/Field.h"
@@ -9,42 +10,36 @@
 
 namespace {
 
-// The main window's placement, reached as its own tests reach it.
-class Demonstration : private model::Container, public model::Demonstration {
+// The main window's container reduced to its field; no window DC.
+class FixedField : public model::Container {
 public:
-    Demonstration(model::FieldSize field, numeric::Random& random)
-        : model::Demonstration(*this, random), m_field(field) {
-        m_lSpeed = 5;
-    }
-    void placeTwelve(const std::shared_ptr<cSpriteBitmaps>& sheet) {
-        for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
-            CreateBall(sheet, m_cBall[i], 0);
-            ResetBall(*m_cBall[i]);
-        }
-    }
-    using model::Demonstration::balls;
-
-private:
+    explicit FixedField(model::FieldSize field) : m_field(field) {}
     model::FieldSize fieldSize() const override { return m_field; }
     gdi::HDC windowDC() const override { return 0; }
+
+private:
     model::FieldSize m_field;
 };
 
 TEST(Gas, TwelveBallsArePlacedAsTheMainWindowPlacesThem) {
-    for (const model::FieldSize field : {model::FieldSize{906, 525}, model::FieldSize{540, 296}}) {
-        const auto sheet = lab::MakeSquareSheet(32);
+    const std::string ballFile = MORAVEL_BALL_FOLDER "/ball.bmp";
+    for (const model::FieldSize size : {model::FieldSize{906, 525}, model::FieldSize{540, 296}}) {
+        const FixedField field(size);
         numeric::Random mainWindowDraws, labDraws;
-        Demonstration demonstration(field, mainWindowDraws);
-        demonstration.placeTwelve(sheet);
+        model::Demonstration demonstration(field, mainWindowDraws);
+        demonstration.SetUp(ballFile, platform::screen());
+        const auto sheet = lab::LoadBallSheet(ballFile);
+        ASSERT_NE(sheet, nullptr);
         lab::Gas gas(sheet, 12);
-        gas.Place(field, 5, labDraws);
-        for (std::size_t i = 0; i < 12; ++i) {
-            const cSprite& expected = *demonstration.balls()[i];
-            const cSprite& ball = *gas.balls()[i];
-            EXPECT_EQ(ball.x(), expected.x()) << "ball " << i + 1;
-            EXPECT_EQ(ball.y(), expected.y()) << "ball " << i + 1;
-            EXPECT_EQ(ball.XDir(), expected.XDir()) << "ball " << i + 1;
-            EXPECT_EQ(ball.YDir(), expected.YDir()) << "ball " << i + 1;
+        gas.Place(size, demonstration.Speed(), labDraws);
+        for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
+            const cSprite& expected = *demonstration.Ball(i);
+            const cSprite& ball = *gas.balls()[static_cast<std::size_t>(i - 1)];
+            EXPECT_EQ(ball.Width(), expected.Width()) << "ball " << i;
+            EXPECT_EQ(ball.x(), expected.x()) << "ball " << i;
+            EXPECT_EQ(ball.y(), expected.y()) << "ball " << i;
+            EXPECT_EQ(ball.XDir(), expected.XDir()) << "ball " << i;
+            EXPECT_EQ(ball.YDir(), expected.YDir()) << "ball " << i;
             EXPECT_TRUE(ball.Active());
         }
     }
