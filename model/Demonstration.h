@@ -3,7 +3,7 @@
 // balls, the stage, the speed bound that stands for the temperature, the volume level and the
 // window sizes that stand for the container's volume, and the setup, placement, direction draws
 // and tick that work on them. The main window derives from it and supplies the container; the
-// benchmarks and the tests set up the same scene through the same SetUp.
+// benchmarks' standard scene and the lab's tests set up the same scene through the same SetUp.
 
 #include <array>
 #include <cstdint>
