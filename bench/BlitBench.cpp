@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "HandleTable.h"
+#include "Raster.h"
 #include "bench/SideBySide.h"
 #include "model/Demonstration.h"
 #include "platform/blit/Gdi.h"
-#include "platform/blit/HandleTable.h"
-#include "platform/blit/Raster.h"
 #include "raster/cSpriteBitmaps.h"
 
 #if MORAVEL_HAVE_PIXMAN
@@ -172,7 +172,7 @@ BENCHMARK(SrccopyAgainstTransparentDraw);
 void BaselineAgainstMemcpy(benchmark::State& state, gdi::raster::BlitOp op) {
     const Block& block = blockOf(state);
     ColourPair& pair = colourPair();
-    const gdi::raster::Rect area{block.x, block.y, block.width, block.height};
+    const geometry::Rect area{block.x, block.y, block.width, block.height};
     bench::runSideBySide(
         state, block.batch,
         [&] {
@@ -193,7 +193,7 @@ BENCHMARK_CAPTURE(BaselineAgainstMemcpy, SRCAND, gdi::raster::BlitOp::And)
 void BaselineMonoToColourAgainstMemcpy(benchmark::State& state) {
     const Surface mask(Surface::Format::Monochrome, 32, 32);
     ColourPair& pair = colourPair();
-    const gdi::raster::Rect area{ballBlock.x, ballBlock.y, 32, 32};
+    const geometry::Rect area{ballBlock.x, ballBlock.y, 32, 32};
     // The destination DC's initial colours: background white, text black.
     const gdi::raster::ConversionColours colours{.destinationBackground = 0x00FFFFFF};
     bench::runSideBySide(

@@ -33,7 +33,7 @@ private:
     // What a window layer does with the drawn rectangles: here, nothing.
     class IgnoredRectangles : public gdi::DrawListener {
     public:
-        void drawn(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+        void drawn(const geometry::Rect&) override {}
     };
 
     model::FieldSize fieldSize() const override { return kField; }

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "platform/geometry/Rect.h"
 
 namespace gdi {
 
@@ -78,8 +81,25 @@ bool DeleteDC(HDC dc);  // its selected bitmap and brush are deselected, not del
 // pixels a side and 2^22 pixels in all, is decoded. Pixels that the file does not give (a
 // short file, a run-length jump) take the value 0: black, or the first palette colour. type
 // must be IMAGE_BITMAP, flags exactly LR_LOADFROMFILE and cx, cy 0; instance is not used.
-HANDLE LoadImageA(HINSTANCE instance, const std::string& path, std::uint32_t type,
-                  std::int32_t cx, std::int32_t cy, std::uint32_t flags);
+// lastLoadFailure() tells why a load gave 0.
+HANDLE LoadImageA(HINSTANCE instance, const std::string& path, std::uint32_t type, std::int32_t cx,
+                  std::int32_t cy, std::uint32_t flags);
+
+// Why LoadImageA gave 0. Every platform's loader gives the same reason for the same file, as
+// far as its decoder agrees, and the same words for it (reasonText).
+enum class LoadFailure {
+    None,              // it loaded
+    CannotBeOpened,    // missing, unreadable, or a request other than a bitmap file
+    NotABitmapFile,    // not a regular file, no "BM", no pixels in the file, or no size
+    TooLarge,          // over 64 MiB, a side over 16384, over 2^22 pixels, or no memory
+    RefusedByDecoder,  // the platform's decoder could not read it
+};
+// The reason the latest LoadImageA gave 0, or None when it loaded.
+LoadFailure lastLoadFailure();
+// One fixed English text a reason, for a line such as "<path>: <reason>": "cannot be opened",
+// "not a bitmap file", "too large", "refused by the decoder"; "" for None.
+std::string_view reasonText(LoadFailure failure);
+
 // Fills a BITMAP for a bitmap handle; returns the bytes written, 0 on failure (also when size
 // is below 24). With out null it returns the 24 bytes needed.
 int GetObjectA(HGDIOBJ object, int size, BITMAP* out);
@@ -132,12 +152,12 @@ PixelView colourPixels(HBITMAP bitmap);
 HBITMAP CreateBitmapOnMemory(std::int32_t width, std::int32_t height, std::uint32_t* pixels,
                              std::shared_ptr<void> keeper);
 
-// Told about every rectangle that drawing into a window DC changed, after clipping.
+// Told about every rectangle that drawing into a window DC changed, after clipping: never
+// empty, always inside the DC's surface and clip.
 class DrawListener {
 public:
     virtual ~DrawListener() = default;
-    virtual void drawn(std::int32_t x, std::int32_t y, std::int32_t width,
-                       std::int32_t height) = 0;
+    virtual void drawn(const geometry::Rect& area) = 0;
 };
 
 // A window's DC: draws into the given colour bitmap (which the window layer owns and keeps

@@ -169,11 +169,6 @@ Lines OwnedPicture::lines() const {
     return result;
 }
 
-std::ostream& operator<<(std::ostream& out, const Rect& rect) {
-    return out << "(" << rect.x << ", " << rect.y << ", " << rect.width << " x " << rect.height
-               << ")";
-}
-
 TestWindow::TestWindow(std::int32_t width, std::int32_t height) : m_width(width), m_height(height) {
     const gdi::HWND desktop = gdi::GetDesktopWindow();
     const gdi::HDC screen = gdi::GetDC(desktop);
@@ -207,8 +202,8 @@ Lines TestWindow::lines() const {
     return result;
 }
 
-void TestWindow::drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    if (width > 0 && height > 0) m_rects.push_back({x, y, width, height});
+void TestWindow::drawn(const Rect& area) {
+    if (!area.empty()) m_rects.push_back(area);
 }
 
 }  // namespace rastertest

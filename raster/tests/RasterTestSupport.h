@@ -82,14 +82,7 @@ private:
     gdi::HBITMAP m_bitmap{0};
 };
 
-struct Rect {
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t width;
-    std::int32_t height;
-    bool operator==(const Rect&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rect& rect);
+using geometry::Rect;
 
 // A window's client area: a colour surface that the test owns, a window DC drawing into it,
 // and the list of rectangles that drawing changed. Rectangles clipped to nothing changed
@@ -107,7 +100,7 @@ public:
     Lines lines() const;
 
 private:
-    void drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void drawn(const Rect& area) override;
 
     std::int32_t m_width;
     std::int32_t m_height;

@@ -7,8 +7,8 @@
 #include "raster/cSprite.h"
 #include "raster/cSpriteBitmaps.h"
 
+using geometry::Rect;
 using headless_test::Running;
-using platform::headless::Rect;
 
 namespace {
 

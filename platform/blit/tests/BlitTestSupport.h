@@ -5,11 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/blit/Gdi.h"
+
+namespace gdi {
+
+// Failures print as their reason's words.
+inline void PrintTo(LoadFailure failure, std::ostream* out) {
+    *out << (failure == LoadFailure::None ? "none" : reasonText(failure));
+}
+
+}  // namespace gdi
 
 namespace blit_test {
 

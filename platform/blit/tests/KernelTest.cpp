@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/blit/Bitmap.h"
-#include "platform/blit/Raster.h"
+#include "Bitmap.h"
+#include "Raster.h"
 
 namespace {
 
 using gdi::Bitmap;
 using gdi::raster::BlitOp;
 using gdi::raster::ConversionColours;
-using gdi::raster::Rect;
+using geometry::Rect;
 using Format = Bitmap::Format;
 
 using BlitFunction = void (*)(Bitmap&, Rect, const Bitmap&, std::int32_t, std::int32_t, BlitOp,
@@ -211,3 +211,23 @@ TEST(Kernels, OverlappingBlocksInOneBitmapMatchTheReference) {
 }
 
 }  // namespace
+
+// Callers clip; where assertions are built in (the sanitizer tree), a block that runs past a
+// bitmap stops at the kernels' entry or at the first row outside, before any pixel is touched.
+TEST(KernelDeathTest, ABlockOutsideABitmapStopsWhereAssertionsAreBuilt) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are not built into this tree";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Bitmap colour = *Bitmap::create(Format::Colour, 8, 4);
+    Bitmap mono = *Bitmap::create(Format::Monochrome, 8, 4);
+    EXPECT_DEATH(gdi::raster::blit(colour, Rect{4, 0, 5, 2}, colour, 0, 0, BlitOp::Copy, {}),
+                 "contains");
+    EXPECT_DEATH(gdi::raster::blit(colour, Rect{0, 0, 2, 2}, mono, 0, 3, BlitOp::Or, {}),
+                 "contains");
+    EXPECT_DEATH(gdi::raster::fill(mono, Rect{-1, 0, 2, 2}, 0), "contains");
+    EXPECT_DEATH((void)colour.colourRow(4), "m_height");
+    EXPECT_DEATH((void)mono.colourRow(0), "m_format");
+    EXPECT_DEATH((void)colour.pixel(8, 0), "contains");
+#endif
+}

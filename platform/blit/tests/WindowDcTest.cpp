@@ -11,20 +11,11 @@ using Format = TestSurface::Format;
 
 namespace {
 
-struct Drawn {
-    std::int32_t x, y, width, height;
-    bool operator==(const Drawn&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Drawn& d) {
-    return out << "(" << d.x << ", " << d.y << ", " << d.width << " x " << d.height << ")";
-}
+using Drawn = geometry::Rect;
 
 class RecordingListener : public gdi::DrawListener {
 public:
-    void drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override {
-        rectangles.push_back({x, y, width, height});
-    }
+    void drawn(const Drawn& area) override { rectangles.push_back(area); }
     std::vector<Drawn> rectangles;
 };
 

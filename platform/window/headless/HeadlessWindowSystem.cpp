@@ -203,8 +203,8 @@ void HeadlessForm::deliverPaint() {
     m_events.Paint();
 }
 
-void HeadlessForm::drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    if (m_recording) m_drawn.push_back({x, y, width, height});
+void HeadlessForm::drawn(const geometry::Rect& area) {
+    if (m_recording) m_drawn.push_back(area);
 }
 
 // --- HeadlessWindowSystem ---------------------------------------------------------------------

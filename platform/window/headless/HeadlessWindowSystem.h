@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry/Rect.h"
 #include "platform/window/WindowSystem.h"
 
 namespace platform::headless {
@@ -19,11 +20,6 @@ struct Decoration {
     std::int32_t top = 42;
     std::int32_t right = 4;
     std::int32_t bottom = 4;
-};
-
-struct Rect {
-    std::int32_t x, y, width, height;
-    bool operator==(const Rect&) const = default;
 };
 
 class HeadlessWindowSystem;
@@ -104,12 +100,12 @@ public:
         m_recording = on;
         m_drawn.clear();
     }
-    const std::vector<Rect>& drawn() const { return m_drawn; }
+    const std::vector<geometry::Rect>& drawn() const { return m_drawn; }
 
 private:
     friend class HeadlessWindowSystem;
 
-    void drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void drawn(const geometry::Rect& area) override;
     bool live() const;
     void resizeTo(float width, float height);
     void updateClip();
@@ -128,7 +124,7 @@ private:
     gdi::HBITMAP m_surface = 0;
     gdi::HDC m_dc = 0;
     bool m_recording = false;
-    std::vector<Rect> m_drawn;
+    std::vector<geometry::Rect> m_drawn;
 };
 
 class HeadlessWindowSystem : public WindowSystem {

@@ -14,9 +14,8 @@ PaintedClientArea::PaintedClientArea(QWidget* parent, gdi::PixelView surface,
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PaintedClientArea::drawn(std::int32_t x, std::int32_t y, std::int32_t width,
-                              std::int32_t height) {
-    const QRect area(x, y, width, height);
+void PaintedClientArea::drawn(const geometry::Rect& rect) {
+    const QRect area(rect.x, rect.y, rect.width, rect.height);
     m_drawnRegion += area;
     update(area);
 }

@@ -19,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void drawn(const geometry::Rect& rect) override;
 
     // What drawing asked to have painted; a paint event that wants more comes from the window
     // system, and the owner redraws first.

@@ -100,12 +100,12 @@ void X11ClientArea::paintEvent(QPaintEvent* event) {
     // the owner's paint handler draws over them, so that a part the owner leaves alone shows
     // the surface rather than whatever the server had there.
     for (const QRect& area : event->region())
-        drawn(area.x(), area.y(), area.width(), area.height());
+        drawn(geometry::Rect{area.x(), area.y(), area.width(), area.height()});
     exposed();
 }
 
-void X11ClientArea::drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    QRect area(x, y, width, height);
+void X11ClientArea::drawn(const geometry::Rect& rect) {
+    QRect area(rect.x, rect.y, rect.width, rect.height);
     // Within one event a sprite's rectangles repeat and overlap: one rectangle around two that
     // overlap enough carries fewer pixels than both.
     for (std::size_t i = 0; i < m_drawn.size();) {

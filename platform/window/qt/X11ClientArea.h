@@ -74,7 +74,7 @@ protected:
 private:
     X11ClientArea(QWidget* parent, xcb_connection_t* connection, gdi::PixelView surface,
                   ClientAreaCallbacks callbacks);
-    void drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void drawn(const geometry::Rect& rect) override;
     void put(const QRect& area);
     void putShared(const QRect& area);
 

@@ -2,12 +2,15 @@
 // The pixels of one bitmap: colour (32 bits a pixel, 0x00RRGGBB, rows without padding) or
 // monochrome (1 bit a pixel, rows of 64-bit words; pixel x is bit x % 64 of word x / 64).
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
 #include <vector>
+
+#include "platform/geometry/Rect.h"
 
 namespace gdi {
 
@@ -78,17 +81,27 @@ public:
     bool isColour() const { return m_format == Format::Colour; }
     std::int32_t width() const { return m_width; }
     std::int32_t height() const { return m_height; }
+    geometry::Rect bounds() const { return {0, 0, m_width, m_height}; }
     // Colour: pixels from one row to the next; monochrome: 64-bit words.
     std::int32_t stride() const { return m_stride; }
     std::int32_t bytesPerRow() const;
 
-    // Callers keep y inside the bitmap, and use the accessor of the bitmap's format.
-    std::uint32_t* colourRow(std::int32_t y) { return m_colourPixels + std::size_t(y) * m_stride; }
-    const std::uint32_t* colourRow(std::int32_t y) const {
+    // Callers keep y inside the bitmap, and use the accessor of the bitmap's format; builds
+    // with assertions check both, so that a clipping slip fails there at the first row.
+    std::uint32_t* colourRow(std::int32_t y) {
+        assertRow(y, Format::Colour);
         return m_colourPixels + std::size_t(y) * m_stride;
     }
-    std::uint64_t* monoRow(std::int32_t y) { return m_bits.data() + std::size_t(y) * m_stride; }
+    const std::uint32_t* colourRow(std::int32_t y) const {
+        assertRow(y, Format::Colour);
+        return m_colourPixels + std::size_t(y) * m_stride;
+    }
+    std::uint64_t* monoRow(std::int32_t y) {
+        assertRow(y, Format::Monochrome);
+        return m_bits.data() + std::size_t(y) * m_stride;
+    }
     const std::uint64_t* monoRow(std::int32_t y) const {
+        assertRow(y, Format::Monochrome);
         return m_bits.data() + std::size_t(y) * m_stride;
     }
 
@@ -102,6 +115,9 @@ private:
     Bitmap() = default;
     Bitmap(Format format, std::int32_t width, std::int32_t height);
     static bool acceptable(std::int32_t width, std::int32_t height);
+    void assertRow([[maybe_unused]] std::int32_t y, [[maybe_unused]] Format format) const {
+        assert(m_format == format && y >= 0 && y < m_height);
+    }
 
     Format m_format{Format::Colour};
     std::int32_t m_width{0};

@@ -1,4 +1,4 @@
-#include "platform/blit/HandleTable.h"
+#include "HandleTable.h"
 
 #include <cassert>
 #include <utility>

@@ -4,21 +4,15 @@
 
 #include <cstdint>
 
-#include "platform/blit/Bitmap.h"
+#include "Bitmap.h"
+#include "platform/geometry/Rect.h"
 
 namespace gdi::raster {
 
 // How a source pixel combines with the destination pixel (D destination, S source).
 enum class BlitOp { Copy, Or, And, Xor };  // D = S, D | S, D & S, D ^ S
 
-struct Rect {
-    std::int32_t x{0};
-    std::int32_t y{0};
-    std::int32_t width{0};
-    std::int32_t height{0};
-
-    bool empty() const { return width <= 0 || height <= 0; }
-};
+using geometry::Rect;
 
 // The DC colours that format conversions use, as 0x00RRGGBB.
 struct ConversionColours {
@@ -28,7 +22,8 @@ struct ConversionColours {
 };
 
 // Combines the block of source at (sourceX, sourceY) into area of destination. Callers must
-// clip: area lies inside destination and the same-sized block inside source. Source and
+// clip: area lies inside destination and the same-sized block inside source (asserted in
+// builds with assertions). Source and
 // destination may be the same bitmap, with overlapping blocks.
 void blit(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
           std::int32_t sourceY, BlitOp op, const ConversionColours& colours);
@@ -40,7 +35,7 @@ void blitBaseline(Bitmap& destination, Rect area, const Bitmap& source, std::int
                   std::int32_t sourceY, BlitOp op, const ConversionColours& colours);
 
 // Fills area with one colour (0x00RRGGBB); on a monochrome bitmap white fills with 1 and every
-// other colour with 0. Callers must clip area to destination.
+// other colour with 0. Callers must clip area to destination (asserted).
 void fill(Bitmap& destination, Rect area, std::uint32_t rgb);
 
 }  // namespace gdi::raster

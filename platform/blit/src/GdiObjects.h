@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/blit/Bitmap.h"
-#include "platform/blit/Colour.h"
+#include "Bitmap.h"
+#include "Colour.h"
 #include "platform/blit/Gdi.h"
 
 namespace gdi {

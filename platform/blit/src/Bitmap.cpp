@@ -1,11 +1,12 @@
-#include "platform/blit/Bitmap.h"
+#include "Bitmap.h"
 
 #include <sys/mman.h>
 
+#include <cassert>
 #include <new>
 #include <utility>
 
-#include "platform/blit/Colour.h"
+#include "Colour.h"
 
 namespace gdi {
 
@@ -61,11 +62,13 @@ std::int32_t Bitmap::bytesPerRow() const {
 }
 
 std::uint32_t Bitmap::pixel(std::int32_t x, std::int32_t y) const {
+    assert(bounds().contains(x, y));
     if (isColour()) return colourRow(y)[x];
     return (monoRow(y)[x >> 6] >> (x & 63) & 1) != 0 ? whiteRgb : 0;
 }
 
 void Bitmap::setPixel(std::int32_t x, std::int32_t y, std::uint32_t rgb) {
+    assert(bounds().contains(x, y));
     if (isColour()) {
         colourRow(y)[x] = rgb & whiteRgb;
         return;

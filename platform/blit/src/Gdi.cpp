@@ -4,16 +4,21 @@
 #include <optional>
 #include <utility>
 
-#include "platform/blit/Colour.h"
-#include "platform/blit/HandleTable.h"
-#include "platform/blit/ImageLoader.h"
-#include "platform/blit/Raster.h"
+#include "Colour.h"
+#include "HandleTable.h"
+#include "ImageLoader.h"
+#include "Raster.h"
 
 namespace gdi {
 namespace {
 
+using geometry::Rect;
+
 constexpr HWND desktopWindow = 0x00010010;
 constexpr COLORREF invalidColour = 0xFFFFFFFF;
+
+// Why the latest LoadImageA gave 0; like everything here, used on the window thread alone.
+LoadFailure lastFailure = LoadFailure::None;
 
 HandleTable& objects() {
     return HandleTable::instance();
@@ -47,57 +52,43 @@ RopAction actionOf(std::uint32_t rop) {
     }
 }
 
-// The pixels a DC draws into, and how far from (0, 0) it may touch them; no bitmap for the
-// desktop DC and for a window DC without a surface.
+// The pixels a DC draws into, and the part of them it may touch; no bitmap for the desktop DC
+// and for a window DC without a surface.
 struct Surface {
     Bitmap* bitmap{nullptr};
-    std::int32_t limitX{0};
-    std::int32_t limitY{0};
+    Rect bounds;
 };
 
 Surface surfaceOf(const DeviceContext& dc) {
     Bitmap* pixels = dc.pixels;
     if (pixels == nullptr) return {};
     if (dc.kind == DeviceContext::Kind::Window) {
-        return {pixels, std::min(pixels->width(), dc.clipWidth),
-                std::min(pixels->height(), dc.clipHeight)};
+        return {pixels, pixels->bounds().intersected(Rect{0, 0, dc.clipWidth, dc.clipHeight})};
     }
-    return {pixels, pixels->width(), pixels->height()};
+    return {pixels, pixels->bounds()};
 }
 
-// One axis of a block transfer: the requested [start, start + length) cut to
-// [0, destinationLimit) and to the source's [0, sourceLimit), which lies sourceStart - start
-// further along. In 64 bits, so that no sum overflows.
-struct AxisClip {
-    std::int32_t start{0};
-    std::int32_t sourceStart{0};
-    std::int32_t length{0};
-};
-
-AxisClip clipAxis(std::int32_t start, std::int32_t length, std::int32_t sourceStart,
-                  std::int32_t destinationLimit, std::int32_t sourceLimit) {
-    const std::int64_t offset = std::int64_t{sourceStart} - start;
-    const std::int64_t begin = std::max({std::int64_t{start}, std::int64_t{0}, -offset});
-    const std::int64_t end = std::min(
-        {std::int64_t{start} + length, std::int64_t{destinationLimit}, sourceLimit - offset});
-    if (end <= begin) return {};
-    return {std::int32_t(begin), std::int32_t(begin + offset), std::int32_t(end - begin)};
+// The destination area of a block transfer: requested, cut to the destination's bounds and to
+// the source's, where the source block lies (offsetX, offsetY) from the destination block.
+// A bitmap is at most Bitmap::maxDimension a side, so a source further away than that meets
+// no destination pixel; a nearer one keeps every figure within 32 bits.
+Rect clipBlock(const Rect& requested, std::int64_t offsetX, std::int64_t offsetY,
+               const Rect& destination, const Rect& source) {
+    constexpr std::int64_t reach = Bitmap::maxDimension;
+    if (offsetX <= -reach || offsetX >= reach || offsetY <= -reach || offsetY >= reach) return {};
+    const Rect sourceHere = source.translated(std::int32_t(-offsetX), std::int32_t(-offsetY));
+    return requested.intersected(destination).intersected(sourceHere);
 }
 
 // Only window DCs have listeners.
-void tellListener(const DeviceContext& dc, raster::Rect area) {
-    if (dc.listener != nullptr) {
-        dc.listener->drawn(area.x, area.y, area.width, area.height);
-    }
+void tellListener(const DeviceContext& dc, const Rect& area) {
+    if (dc.listener != nullptr) dc.listener->drawn(area);
 }
 
-bool fillBlock(const DeviceContext& dc, std::int32_t x, std::int32_t y, std::int32_t width,
-               std::int32_t height, RopAction::Kind kind) {
+bool fillBlock(const DeviceContext& dc, const Rect& requested, RopAction::Kind kind) {
     const Surface surface = surfaceOf(dc);
     if (surface.bitmap == nullptr) return true;
-    const AxisClip across = clipAxis(x, width, x, surface.limitX, surface.limitX);
-    const AxisClip down = clipAxis(y, height, y, surface.limitY, surface.limitY);
-    const raster::Rect area{across.start, down.start, across.length, down.length};
+    const Rect area = requested.intersected(surface.bounds);
     if (area.empty()) return true;
     const COLORREF colour =
         kind == RopAction::Kind::FillBrush ? dc.brushColour : colorrefOf(whiteRgb);
@@ -251,10 +242,34 @@ bool DeleteDC(HDC dc) {
 
 HANDLE LoadImageA(HINSTANCE /*instance*/, const std::string& path, std::uint32_t type,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
-    if (type != IMAGE_BITMAP || flags != LR_LOADFROMFILE || cx != 0 || cy != 0) return 0;
-    std::optional<Bitmap> bitmap = loadBitmapFile(path);
-    if (!bitmap) return 0;
-    return objects().add(BitmapObject{std::move(*bitmap)});
+    if (type != IMAGE_BITMAP || flags != LR_LOADFROMFILE || cx != 0 || cy != 0) {
+        lastFailure = LoadFailure::CannotBeOpened;
+        return 0;
+    }
+    LoadedBitmap loaded = loadBitmapFile(path, platformDecoder());
+    lastFailure = loaded.failure;
+    if (!loaded.bitmap) return 0;
+    return objects().add(BitmapObject{std::move(*loaded.bitmap)});
+}
+
+LoadFailure lastLoadFailure() {
+    return lastFailure;
+}
+
+std::string_view reasonText(LoadFailure failure) {
+    switch (failure) {
+        case LoadFailure::None:
+            return "";
+        case LoadFailure::CannotBeOpened:
+            return "cannot be opened";
+        case LoadFailure::NotABitmapFile:
+            return "not a bitmap file";
+        case LoadFailure::TooLarge:
+            return "too large";
+        case LoadFailure::RefusedByDecoder:
+            return "refused by the decoder";
+    }
+    return "";
 }
 
 int GetObjectA(HGDIOBJ object, int size, BITMAP* out) {
@@ -307,7 +322,7 @@ bool PatBlt(HDC dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int
         target == nullptr) {
         return false;
     }
-    return fillBlock(*target, x, y, width, height, action.kind);
+    return fillBlock(*target, Rect{x, y, width, height}, action.kind);
 }
 
 bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -319,7 +334,7 @@ bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
     if (action.kind == RopAction::Kind::None || target == nullptr) return false;
     // Operations without a source ignore it, as they do on the desktop.
     if (action.kind != RopAction::Kind::Blit) {
-        return fillBlock(*target, x, y, width, height, action.kind);
+        return fillBlock(*target, Rect{x, y, width, height}, action.kind);
     }
     const DeviceContext* from = table.find<DeviceContext>(source);
     if (from == nullptr) return false;
@@ -327,9 +342,9 @@ bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
     const Surface to = surfaceOf(*target);
     const Surface in = surfaceOf(*from);
     if (to.bitmap == nullptr || in.bitmap == nullptr) return true;
-    const AxisClip across = clipAxis(x, width, sourceX, to.limitX, in.limitX);
-    const AxisClip down = clipAxis(y, height, sourceY, to.limitY, in.limitY);
-    const raster::Rect area{across.start, down.start, across.length, down.length};
+    const std::int64_t offsetX = std::int64_t{sourceX} - x;
+    const std::int64_t offsetY = std::int64_t{sourceY} - y;
+    const Rect area = clipBlock(Rect{x, y, width, height}, offsetX, offsetY, to.bounds, in.bounds);
     if (area.empty()) return true;
 
     // Only a change of format reads the DC colours.
@@ -339,8 +354,8 @@ bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
                    .destinationBackground = rgbOf(target->background),
                    .destinationText = rgbOf(target->text)};
     }
-    raster::blit(*to.bitmap, area, *in.bitmap, across.sourceStart, down.sourceStart, action.blitOp,
-                 colours);
+    raster::blit(*to.bitmap, area, *in.bitmap, std::int32_t(area.x + offsetX),
+                 std::int32_t(area.y + offsetY), action.blitOp, colours);
     tellListener(*target, area);
     return true;
 }
@@ -351,10 +366,7 @@ namespace {
 Bitmap* bitmapAt(const DeviceContext* dc, std::int32_t x, std::int32_t y) {
     if (dc == nullptr) return nullptr;
     const Surface surface = surfaceOf(*dc);
-    if (surface.bitmap == nullptr || x < 0 || y < 0 || x >= surface.limitX || y >= surface.limitY) {
-        return nullptr;
-    }
-    return surface.bitmap;
+    return surface.bounds.contains(x, y) ? surface.bitmap : nullptr;
 }
 
 }  // namespace
@@ -369,7 +381,7 @@ void SetPixel(HDC dc, std::int32_t x, std::int32_t y, COLORREF colour) {
     Bitmap* bitmap = bitmapAt(target, x, y);
     if (bitmap == nullptr) return;
     bitmap->setPixel(x, y, rgbOf(colour));
-    tellListener(*target, raster::Rect{x, y, 1, 1});
+    tellListener(*target, Rect{x, y, 1, 1});
 }
 
 int liveObjectCount() {

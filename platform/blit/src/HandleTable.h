@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/blit/GdiObjects.h"
+#include "GdiObjects.h"
 
 namespace gdi {
 

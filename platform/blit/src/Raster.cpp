@@ -1,12 +1,13 @@
-#include "platform/blit/Raster.h"
+#include "Raster.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/blit/Colour.h"
+#include "Colour.h"
 
 // On x86 every kernel is built twice: for the build's own target, four pixels a vector, and for
 // processors with AVX2, eight. blit picks once which set the processor can run.
@@ -596,6 +597,8 @@ void blitWith(const KernelTable& kernels, Bitmap& destination, Rect area, const 
               std::int32_t sourceX, std::int32_t sourceY, BlitOp op,
               const ConversionColours& colours) {
     if (area.empty()) return;
+    assert(destination.bounds().contains(area));
+    assert(source.bounds().contains(Rect{sourceX, sourceY, area.width, area.height}));
     const Kernel kernel = kernels[std::size_t(op)][std::size_t(pairOf(destination, source))];
     kernel(destination, area, source, sourceX, sourceY, colours);
 }
@@ -614,6 +617,7 @@ void blitBaseline(Bitmap& destination, Rect area, const Bitmap& source, std::int
 
 void fill(Bitmap& destination, Rect area, std::uint32_t rgb) {
     if (area.empty()) return;
+    assert(destination.bounds().contains(area));
     if (destination.isColour()) {
         const std::uint32_t pixel = rgb & whiteRgb;
         for (std::int32_t y = area.y; y < area.y + area.height; ++y) {

@@ -1,0 +1,115 @@
+#include "ImageLoader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "Colour.h"
+
+namespace gdi {
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~FileDescriptor() {
+        if (m_descriptor >= 0) ::close(m_descriptor);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor{-1};
+};
+
+using FileBytes = std::vector<std::uint8_t>;
+
+// The whole file, if it is a regular file of at most maxBitmapFileBytes. O_NONBLOCK keeps the
+// open from waiting on a FIFO; fstat then refuses the FIFO, devices and directories.
+std::variant<FileBytes, LoadFailure> readRegularFile(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return LoadFailure::CannotBeOpened;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) return LoadFailure::CannotBeOpened;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return LoadFailure::CannotBeOpened;
+    if (!S_ISREG(status.st_mode)) return LoadFailure::NotABitmapFile;
+    if (status.st_size > maxBitmapFileBytes) return LoadFailure::TooLarge;
+
+    FileBytes data(std::size_t(status.st_size));
+    std::size_t filled = 0;
+    while (filled < data.size()) {
+        const ssize_t got = ::read(file.get(), data.data() + filled, data.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return LoadFailure::CannotBeOpened;
+        if (got == 0) break;  // the file shrank after fstat
+        filled += std::size_t(got);
+    }
+    data.resize(filled);
+    return data;
+}
+
+// A PNG or anything else renamed to .bmp stops at the signature. The file header's offset of
+// the pixel data (bytes 10 to 13) must lie inside the file: past the end, or at it, there are no
+// pixels at all, and a decoder would return an image of nothing but fill.
+bool isBitmapFile(std::span<const std::uint8_t> data) {
+    if (data.size() < 14 || data[0] != 'B' || data[1] != 'M') return false;
+    std::uint32_t offset = 0;
+    for (int i = 13; i >= 10; --i) offset = offset << 8 | data[std::size_t(i)];
+    return offset < data.size();
+}
+
+LoadFailure sizeFailure(ImageSize size) {
+    if (size.width < 1 || size.height < 1) return LoadFailure::NotABitmapFile;
+    if (size.width > maxImageSide || size.height > maxImageSide ||
+        std::int64_t{size.width} * size.height > maxImagePixels) {
+        return LoadFailure::TooLarge;
+    }
+    return LoadFailure::None;
+}
+
+LoadedBitmap refused(LoadFailure failure) {
+    return {std::nullopt, failure};
+}
+
+LoadedBitmap decodeBitmapFile(std::span<const std::uint8_t> data, const ImageDecoder& decoder) {
+    if (!isBitmapFile(data)) return refused(LoadFailure::NotABitmapFile);
+    const std::optional<ImageSize> size = decoder.declaredSize(data);
+    if (!size) return refused(LoadFailure::RefusedByDecoder);
+    if (const LoadFailure failure = sizeFailure(*size); failure != LoadFailure::None) {
+        return refused(failure);
+    }
+
+    // All 0 from the start, so that pixels the decoder does not reach are 0 on every load.
+    std::optional<Bitmap> bitmap =
+        Bitmap::create(Bitmap::Format::Colour, size->width, size->height);
+    if (!bitmap) return refused(LoadFailure::TooLarge);
+    const PixelView pixels{bitmap->colourRow(0), bitmap->width(), bitmap->height(),
+                           bitmap->stride()};
+    if (!decoder.decode(data, pixels)) return refused(LoadFailure::RefusedByDecoder);
+    for (std::int32_t y = 0; y < bitmap->height(); ++y) {
+        std::uint32_t* row = bitmap->colourRow(y);
+        for (std::int32_t x = 0; x < bitmap->width(); ++x) row[x] &= whiteRgb;
+    }
+    return {std::move(bitmap), LoadFailure::None};
+}
+
+}  // namespace
+
+LoadedBitmap loadBitmapFile(const std::string& path, const ImageDecoder& decoder) {
+    try {
+        std::variant<FileBytes, LoadFailure> data = readRegularFile(path);
+        if (const LoadFailure* failure = std::get_if<LoadFailure>(&data)) return refused(*failure);
+        return decodeBitmapFile(std::get<FileBytes>(data), decoder);
+    } catch (const std::bad_alloc&) {
+        return refused(LoadFailure::TooLarge);
+    }
+}
+
+}  // namespace gdi

@@ -1,0 +1,33 @@
+#pragma once
+// Reads a .bmp file into a colour bitmap, carefully: only a regular file of bounded size that
+// starts with "BM" is read, and the decoder's image size is checked before it decodes. The same
+// checks, limits and reasons on every platform; only the decoder behind them differs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Bitmap.h"
+#include "ImageDecoder.h"
+#include "platform/blit/Gdi.h"
+
+namespace gdi {
+
+constexpr std::int64_t maxBitmapFileBytes = std::int64_t{64} << 20;
+constexpr std::int32_t maxImageSide = 16384;
+// Decoded at 4 bytes a pixel: 4 Mi pixels (2048 x 2048), 16 MiB. A ball image lives on in
+// fourteen surfaces of its size (the sheet, its build surface and each ball's background), so
+// this keeps the largest ball under 250 MiB where a larger limit would let an 8 MiB file take
+// gigabytes.
+constexpr std::int64_t maxImagePixels = std::int64_t{1} << 22;
+
+struct LoadedBitmap {
+    std::optional<Bitmap> bitmap;  // empty when the file was refused
+    LoadFailure failure{LoadFailure::None};
+};
+
+// The file at path decoded by decoder; refused when the file cannot be opened or read, is not a
+// regular file, is too large, is not a bitmap file, or does not decode.
+LoadedBitmap loadBitmapFile(const std::string& path, const ImageDecoder& decoder);
+
+}  // namespace gdi

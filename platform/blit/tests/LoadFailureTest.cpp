@@ -1,0 +1,157 @@
+// Why LoadImageA refused a file: the reason and its words, which every platform's loader
+// shares, for each kind of file a classroom may put where ball.bmp belongs.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/blit/tests/BlitTestSupport.h"
+
+using namespace blit_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path suite = fs::path(MORAVEL_TEST_DATA) / "bmpsuite";
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string littleEndian(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += char(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+// A 24-bit bitmap file's headers for width x height, followed by pixelBytes bytes of zeros;
+// the pixel data starts right after the headers.
+std::string bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t pixelBytes) {
+    const std::uint32_t headers = 14 + 40;
+    return "BM" + littleEndian(headers + pixelBytes, 4) + littleEndian(0, 4) +
+           littleEndian(headers, 4) + littleEndian(40, 4) + littleEndian(std::uint32_t(width), 4) +
+           littleEndian(std::uint32_t(height), 4) + littleEndian(1, 2) + littleEndian(24, 2) +
+           littleEndian(0, 4) + littleEndian(pixelBytes, 4) + littleEndian(2835, 4) +
+           littleEndian(2835, 4) + littleEndian(0, 4) + littleEndian(0, 4) +
+           std::string(pixelBytes, '\0');
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "load-failure-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { fs::remove_all(m_path); }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+struct FailureCase {
+    std::string name;
+    // Makes the file in folder and gives the path to load.
+    std::function<std::string(const fs::path& folder)> make;
+    gdi::LoadFailure failure;
+    std::string text;
+
+    friend void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class LoadFailureTest : public BlitTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LoadFailureTest, GivesZeroAndSaysWhy) {
+    const FailureCase& row = GetParam();
+    TemporaryFolder folder;
+    const std::string path = row.make(folder.path());
+    const int live = gdi::liveObjectCount();
+    EXPECT_EQ(gdi::LoadImageA(1, path, gdi::IMAGE_BITMAP, 0, 0, gdi::LR_LOADFROMFILE), 0u);
+    EXPECT_EQ(gdi::liveObjectCount(), live);
+    EXPECT_EQ(gdi::lastLoadFailure(), row.failure);
+    EXPECT_EQ(gdi::reasonText(gdi::lastLoadFailure()), row.text);
+}
+
+std::string written(const fs::path& folder, const std::string& bytes) {
+    writeFile(folder / "ball.bmp", bytes);
+    return (folder / "ball.bmp").string();
+}
+
+const std::string kCannotBeOpened = "cannot be opened";
+const std::string kNotABitmapFile = "not a bitmap file";
+const std::string kTooLarge = "too large";
+const std::string kRefused = "refused by the decoder";
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadImage, LoadFailureTest,
+    testing::Values(
+        FailureCase{"Missing", [](const fs::path& f) { return (f / "ball.bmp").string(); },
+                    gdi::LoadFailure::CannotBeOpened, kCannotBeOpened},
+        FailureCase{"EmptyPath", [](const fs::path&) { return std::string(); },
+                    gdi::LoadFailure::CannotBeOpened, kCannotBeOpened},
+        FailureCase{"InAFolderThatIsAFile",
+                    [](const fs::path& f) { return written(f, "x") + "/ball.bmp"; },
+                    gdi::LoadFailure::CannotBeOpened, kCannotBeOpened},
+        FailureCase{"AFolder", [](const fs::path& f) { return f.string(); },
+                    gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
+        FailureCase{"AFifo",
+                    [](const fs::path& f) {
+                        ::mkfifo((f / "ball.bmp").c_str(), 0600);
+                        return (f / "ball.bmp").string();
+                    },
+                    gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
+        FailureCase{"ADevice", [](const fs::path&) { return std::string("/dev/zero"); },
+                    gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
+        FailureCase{"Empty", [](const fs::path& f) { return written(f, ""); },
+                    gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
+        FailureCase{"APngRenamed",
+                    [](const fs::path& f) {
+                        return written(f, readFile(suite / "reference" / "rgb24.png"));
+                    },
+                    gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
+        FailureCase{"PixelDataAtTheEnd",
+                    [](const fs::path& f) { return written(f, bitmapFile(2, 2, 0)); },
+                    gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
+        FailureCase{"OverTheFileLimit",
+                    [](const fs::path& f) {
+                        const std::string path = written(f, bitmapFile(2, 2, 16));
+                        fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);  // sparse
+                        return path;
+                    },
+                    gdi::LoadFailure::TooLarge, kTooLarge},
+        FailureCase{"ASideOverTheLimit",
+                    [](const fs::path& f) { return written(f, bitmapFile(16385, 1, 16)); },
+                    gdi::LoadFailure::TooLarge, kTooLarge},
+        FailureCase{"MorePixelsThanTheLimit",
+                    [](const fs::path& f) { return written(f, bitmapFile(2048, 2049, 16)); },
+                    gdi::LoadFailure::TooLarge, kTooLarge},
+        FailureCase{"AnUnknownBitCount",
+                    [](const fs::path& f) {
+                        return written(f, readFile(suite / "bad" / "badbitcount.bmp"));
+                    },
+                    gdi::LoadFailure::RefusedByDecoder, kRefused}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+class LoadReason : public BlitTest {};
+
+TEST_F(LoadReason, ALoadThatSucceedsClearsIt) {
+    EXPECT_EQ(gdi::LoadImageA(1, "", gdi::IMAGE_BITMAP, 0, 0, gdi::LR_LOADFROMFILE), 0u);
+    ASSERT_EQ(gdi::lastLoadFailure(), gdi::LoadFailure::CannotBeOpened);
+    const gdi::HBITMAP bitmap = gdi::LoadImageA(1, (suite / "good" / "rgb24.bmp").string(),
+                                                gdi::IMAGE_BITMAP, 0, 0, gdi::LR_LOADFROMFILE);
+    EXPECT_NE(bitmap, 0u);
+    EXPECT_EQ(gdi::lastLoadFailure(), gdi::LoadFailure::None);
+    EXPECT_EQ(gdi::reasonText(gdi::LoadFailure::None), "");
+    EXPECT_TRUE(gdi::DeleteObject(bitmap));
+}
+
+}  // namespace
