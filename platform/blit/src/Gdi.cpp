@@ -63,21 +63,28 @@ Surface surfaceOf(const DeviceContext& dc) {
     Bitmap* pixels = dc.pixels;
     if (pixels == nullptr) return {};
     if (dc.kind == DeviceContext::Kind::Window) {
-        return {pixels, pixels->bounds().intersected(Rect{0, 0, dc.clipWidth, dc.clipHeight})};
+        return {pixels, Rect{0, 0, std::min(pixels->width(), dc.clipWidth),
+                             std::min(pixels->height(), dc.clipHeight)}};
     }
     return {pixels, pixels->bounds()};
 }
 
 // The destination area of a block transfer: requested, cut to the destination's bounds and to
-// the source's, where the source block lies (offsetX, offsetY) from the destination block.
-// A bitmap is at most Bitmap::maxDimension a side, so a source further away than that meets
-// no destination pixel; a nearer one keeps every figure within 32 bits.
+// the source's, where the source block lies (offsetX, offsetY) from the destination block. In
+// 64 bits, so that no edge overflows; the result lies inside destination.
 Rect clipBlock(const Rect& requested, std::int64_t offsetX, std::int64_t offsetY,
                const Rect& destination, const Rect& source) {
-    constexpr std::int64_t reach = Bitmap::maxDimension;
-    if (offsetX <= -reach || offsetX >= reach || offsetY <= -reach || offsetY >= reach) return {};
-    const Rect sourceHere = source.translated(std::int32_t(-offsetX), std::int32_t(-offsetY));
-    return requested.intersected(destination).intersected(sourceHere);
+    const std::int64_t left =
+        std::max({std::int64_t{requested.x}, std::int64_t{destination.x}, source.x - offsetX});
+    const std::int64_t top =
+        std::max({std::int64_t{requested.y}, std::int64_t{destination.y}, source.y - offsetY});
+    const std::int64_t right =
+        std::min({requested.right(), destination.right(), source.right() - offsetX});
+    const std::int64_t bottom =
+        std::min({requested.bottom(), destination.bottom(), source.bottom() - offsetY});
+    if (right <= left || bottom <= top) return {};
+    return {std::int32_t(left), std::int32_t(top), std::int32_t(right - left),
+            std::int32_t(bottom - top)};
 }
 
 // Only window DCs have listeners.
