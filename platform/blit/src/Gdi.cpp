@@ -56,17 +56,20 @@ RopAction actionOf(std::uint32_t rop) {
 // and for a window DC without a surface.
 struct Surface {
     Bitmap* bitmap{nullptr};
-    Rect bounds;
+    std::int32_t width{0};
+    std::int32_t height{0};
+
+    Rect bounds() const { return {0, 0, width, height}; }
 };
 
 Surface surfaceOf(const DeviceContext& dc) {
     Bitmap* pixels = dc.pixels;
     if (pixels == nullptr) return {};
     if (dc.kind == DeviceContext::Kind::Window) {
-        return {pixels, Rect{0, 0, std::min(pixels->width(), dc.clipWidth),
-                             std::min(pixels->height(), dc.clipHeight)}};
+        return {pixels, std::min(pixels->width(), dc.clipWidth),
+                std::min(pixels->height(), dc.clipHeight)};
     }
-    return {pixels, pixels->bounds()};
+    return {pixels, pixels->width(), pixels->height()};
 }
 
 // The destination area of a block transfer: requested, cut to the destination's bounds and to
@@ -95,7 +98,7 @@ void tellListener(const DeviceContext& dc, const Rect& area) {
 bool fillBlock(const DeviceContext& dc, const Rect& requested, RopAction::Kind kind) {
     const Surface surface = surfaceOf(dc);
     if (surface.bitmap == nullptr) return true;
-    const Rect area = requested.intersected(surface.bounds);
+    const Rect area = requested.intersected(surface.bounds());
     if (area.empty()) return true;
     const COLORREF colour =
         kind == RopAction::Kind::FillBrush ? dc.brushColour : colorrefOf(whiteRgb);
@@ -351,7 +354,8 @@ bool BitBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t width,
     if (to.bitmap == nullptr || in.bitmap == nullptr) return true;
     const std::int64_t offsetX = std::int64_t{sourceX} - x;
     const std::int64_t offsetY = std::int64_t{sourceY} - y;
-    const Rect area = clipBlock(Rect{x, y, width, height}, offsetX, offsetY, to.bounds, in.bounds);
+    const Rect area =
+        clipBlock(Rect{x, y, width, height}, offsetX, offsetY, to.bounds(), in.bounds());
     if (area.empty()) return true;
 
     // Only a change of format reads the DC colours.
@@ -373,7 +377,7 @@ namespace {
 Bitmap* bitmapAt(const DeviceContext* dc, std::int32_t x, std::int32_t y) {
     if (dc == nullptr) return nullptr;
     const Surface surface = surfaceOf(*dc);
-    return surface.bounds.contains(x, y) ? surface.bitmap : nullptr;
+    return surface.bounds().contains(x, y) ? surface.bitmap : nullptr;
 }
 
 }  // namespace
