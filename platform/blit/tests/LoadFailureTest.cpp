@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
         FailureCase{"OverTheFileLimit",
                     [](const fs::path& f) {
-                        const std::string path = written(f, bitmapFile(2, 2, 16));
+                        std::string path = written(f, bitmapFile(2, 2, 16));
                         fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);  // sparse
                         return path;
                     },
