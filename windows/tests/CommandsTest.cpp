@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
+#include <string>
 
 #include "Headless.h"
 #include "raster/cSprite.h"
@@ -145,6 +147,67 @@ TEST(Commands, InvariantsHoldAfterManyRandomCommands) {
         expectInvariants(run);
     }
 }
+
+// --- Each temperature step, exactly ----------------------------------------------------------
+
+struct TemperatureStep {
+    const char* name;
+    std::int16_t from;  // the level chosen before the step
+    const char* item;
+    std::int16_t index;
+    std::int32_t to;  // the level after it
+};
+
+void PrintTo(const TemperatureStep& step, std::ostream* out) {
+    *out << step.name;
+}
+
+class TemperatureSteps : public ::testing::TestWithParam<TemperatureStep> {};
+
+// Every ball draws 0.0 and 0.999999 for its new direction: minus and plus the new speed bound,
+// so a direction drawn at the old bound shows.
+TEST_P(TemperatureSteps, EachStepDrawsEveryDirectionAtTheNewBound) {
+    const TemperatureStep& step = GetParam();
+    Running run;
+    run.click("t1", step.from);
+    const std::int32_t xDir = run.form().Ball(1)->XDir();
+    for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
+        run.random.queue(0.0);
+        run.random.queue(0.999999);
+    }
+
+    run.invoke(step.item, step.index);
+    const std::int32_t speed = 2 * step.to - 1;
+    EXPECT_EQ(run.form().Speed(), speed);
+    EXPECT_EQ(run.form().TempItem(), step.to);
+    for (std::int16_t i = 1; i <= 5; ++i) EXPECT_EQ(run.item("t1", i).Checked(), i == step.to);
+    EXPECT_EQ(run.item("Add_T", 9).Enabled(), step.to < 5);
+    EXPECT_EQ(run.item("fall_T", 10).Enabled(), step.to > 1);
+    EXPECT_EQ(run.form().Ticks(), 1) << "temperature commands draw nothing";
+    if (step.to == step.from) {
+        EXPECT_EQ(run.random.queued(), 2u * model::kBallCount) << "no direction is drawn";
+        EXPECT_EQ(run.form().Ball(1)->XDir(), xDir);
+        return;
+    }
+    EXPECT_EQ(run.random.queued(), 0u);
+    for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
+        EXPECT_EQ(run.form().Ball(i)->XDir(), -speed) << "ball " << i;
+        EXPECT_EQ(run.form().Ball(i)->YDir(), speed) << "ball " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TemperatureSteps,
+                         ::testing::Values(TemperatureStep{"RaiseFrom1", 1, "Add_T", 9, 2},
+                                           TemperatureStep{"RaiseFrom2", 2, "Add_T", 9, 3},
+                                           TemperatureStep{"RaiseFrom3", 3, "Add_T", 9, 4},
+                                           TemperatureStep{"RaiseFrom4", 4, "Add_T", 9, 5},
+                                           TemperatureStep{"RaiseAt5", 5, "Add_T", 9, 5},
+                                           TemperatureStep{"LowerFrom5", 5, "fall_T", 10, 4},
+                                           TemperatureStep{"LowerFrom4", 4, "fall_T", 10, 3},
+                                           TemperatureStep{"LowerFrom3", 3, "fall_T", 10, 2},
+                                           TemperatureStep{"LowerFrom2", 2, "fall_T", 10, 1},
+                                           TemperatureStep{"LowerAt1", 1, "fall_T", 10, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Commands, QuitEndsTheProgram) {
     Running run;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,22 @@ inline std::string emptyFolder() {
     std::filesystem::create_directories(folder);
     return folder.string();
 }
+
+// The screens the tests open the window on: 1280 x 800 square pixels, and the same twips in
+// pixels a third taller than wide (1280 x 600), where a rule that takes the wrong axis shows.
+struct TestScreen {
+    const char* name;
+    float twipsPerPixelX;
+    float twipsPerPixelY;
+    platform::FixedScreen screen(float width = 19200, float height = 12000) const {
+        return {width, height, twipsPerPixelX, twipsPerPixelY};
+    }
+};
+inline void PrintTo(const TestScreen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+inline constexpr TestScreen kSquarePixels{"SquarePixels", 15, 15};
+inline constexpr TestScreen kTallPixels{"TallPixels", 15, 20};
 
 struct Running {
     explicit Running(platform::FixedScreen screen = {19200, 12000, 15, 15}, Decoration frame = {},
