@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "apps/probe/Probe.h"
 
@@ -29,35 +34,42 @@ struct ErrorCase {
     const char* says;
 };
 
-TEST(Probe, BadLinesStopWithTheLineAndTheReason) {
-    const ErrorCase cases[] = {
-        {"unknown command", "bogus", 1, "unknown command 'bogus'"},
-        {"state before load", "# nothing yet\nstate", 2, "not loaded"},
-        {"second load", "load\nload", 2, "already loaded"},
-        {"screen after load", "load\nscreen 100 100", 2, "before 'load'"},
-        {"index the array lacks", "load\nclick t1 7", 2, "no item 7"},
-        {"array without index", "load\nclick t1", 2, "give its index"},
-        {"plain item with index", "load\ninvoke yuan 3", 2, "takes no index"},
-        {"no such item", "load\nclick nosuch", 2, "no menu item 'nosuch'"},
-        {"frame too short", "frame 1 2 3", 1, "L T R B"},
-        {"negative frame", "frame -1 0 0 0", 1, "non-negative"},
-        {"zero screen", "screen 0 100", 1, "positive"},
-        {"screen not a number", "screen nan 100", 1, "not a finite number"},
-        {"negative timer", "load\ntimer -1", 2, "whole number"},
-        {"draw outside [0, 1)", "draws 0.5 1.0", 1, "not a number in [0, 1)"},
-        {"dump format", "load\ndump window field.gif", 2, ".png or .bmp"},
-        {"dump what", "load\ndump menu field.png", 2, "window or stage"},
-        {"closed main window", "load\nkey Ctrl+A\nclose\nclick t1 1", 4, "closed"},
-    };
-    for (const auto& c : cases) {
-        const Outcome outcome = runScript(c.script);
-        EXPECT_EQ(outcome.status, Probe::kScriptError) << c.name;
-        EXPECT_NE(outcome.err.find("test.script:" + std::to_string(c.line) + ": "),
-                  std::string::npos)
-            << c.name << ": " << outcome.err;
-        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << c.name << ": " << outcome.err;
-    }
+void PrintTo(const ErrorCase& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class ProbeErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ProbeErrors, BadLinesStopWithTheLineAndTheReason) {
+    const ErrorCase& c = GetParam();
+    const Outcome outcome = runScript(c.script);
+    EXPECT_EQ(outcome.status, Probe::kScriptError);
+    EXPECT_NE(outcome.err.find("test.script:" + std::to_string(c.line) + ": "), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProbeErrors,
+    ::testing::Values(
+        ErrorCase{"UnknownCommand", "bogus", 1, "unknown command 'bogus'"},
+        ErrorCase{"StateBeforeLoad", "# nothing yet\nstate", 2, "not loaded"},
+        ErrorCase{"SecondLoad", "load\nload", 2, "already loaded"},
+        ErrorCase{"ScreenAfterLoad", "load\nscreen 100 100", 2, "before 'load'"},
+        ErrorCase{"IndexTheArrayLacks", "load\nclick t1 7", 2, "no item 7"},
+        ErrorCase{"ArrayWithoutIndex", "load\nclick t1", 2, "give its index"},
+        ErrorCase{"PlainItemWithIndex", "load\ninvoke yuan 3", 2, "takes no index"},
+        ErrorCase{"NoSuchItem", "load\nclick nosuch", 2, "no menu item 'nosuch'"},
+        ErrorCase{"FrameTooShort", "frame 1 2 3", 1, "L T R B"},
+        ErrorCase{"NegativeFrame", "frame -1 0 0 0", 1, "non-negative"},
+        ErrorCase{"ZeroScreen", "screen 0 100", 1, "positive"},
+        ErrorCase{"ScreenNotANumber", "screen nan 100", 1, "not a finite number"},
+        ErrorCase{"NegativeTimer", "load\ntimer -1", 2, "whole number"},
+        ErrorCase{"DrawOutsideZeroToOne", "draws 0.5 1.0", 1, "not a number in [0, 1)"},
+        ErrorCase{"DumpFormat", "load\ndump window field.gif", 2, ".png or .bmp"},
+        ErrorCase{"DumpWhat", "load\ndump menu field.png", 2, "window or stage"},
+        ErrorCase{"ClosedMainWindow", "load\nkey Ctrl+A\nclose\nclick t1 1", 4, "closed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Probe, ARunTimeErrorOfTheDemonstrationExitsWithThree) {
     const Outcome outcome = runScript("screen 1e30 1e30\nload\nstate");
@@ -67,8 +79,9 @@ TEST(Probe, ARunTimeErrorOfTheDemonstrationExitsWithThree) {
 }
 
 TEST(Probe, CommentsBlankLinesAndTheEnd) {
-    const Outcome outcome = runScript("# a comment\n\nload   # the window opens\ntimer 0\n"
-                                      "key Ctrl+E\nstate\n");
+    const Outcome outcome = runScript(
+        "# a comment\n\nload   # the window opens\ntimer 0\n"
+        "key Ctrl+E\nstate\n");
     EXPECT_EQ(outcome.status, Probe::kFinished);
     EXPECT_EQ(outcome.out, "{\"ended\":true}\n");
 }
@@ -95,13 +108,41 @@ std::string readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Width and height of a bitmap file, from its info header.
+std::pair<std::int32_t, std::int32_t> bitmapSize(const std::string& file) {
+    auto at = [&](std::size_t offset) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | std::uint8_t(file.at(offset + i));
+        return static_cast<std::int32_t>(value);
+    };
+    return {at(18), std::abs(at(22))};
+}
+
+// Pixels a third taller than wide: the field, the stage, a new ball's place off the screen and
+// the dumps all take each axis's own twips per pixel.
+TEST(Probe, AScreenOfTallPixels) {
+    const auto folder = std::filesystem::temp_directory_path() / "moravel-probe-tall";
+    std::filesystem::create_directories(folder);
+    const Outcome outcome = runScript("screen 19200 12000 15 20\nload\nstate\ndump window " +
+                                      (folder / "window.bmp").string() + "\ndump stage " +
+                                      (folder / "stage.bmp").string() + "\n");
+    ASSERT_EQ(outcome.status, Probe::kFinished) << outcome.err;
+    EXPECT_NE(outcome.out.find("\"scaleWidth\":13594,\"scaleHeight\":7651,"), std::string::npos);
+    EXPECT_NE(outcome.out.find("\"field\":{\"w\":906,\"h\":382}"), std::string::npos);
+    EXPECT_NE(outcome.out.find("\"previousX\":-1280,\"previousY\":-600,"), std::string::npos);
+    EXPECT_EQ(bitmapSize(readFile(folder / "window.bmp")), std::make_pair(906, 382));
+    EXPECT_EQ(bitmapSize(readFile(folder / "stage.bmp")), std::make_pair(1280, 600));
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Probe, TheSameScriptGivesTheSameOutputEveryRun) {
     const auto folder = std::filesystem::temp_directory_path() / "moravel-probe-test";
     std::filesystem::create_directories(folder);
     auto script = [&](int run) {
         const std::string dump = (folder / ("run" + std::to_string(run) + ".png")).string();
         return "load\nkey Ctrl+B\ntimer 1000\nclick t1 5\nkey Ctrl+V\ntimer 50\nkey Ctrl+L\n"
-               "state\ndump window " + dump + "\n";
+               "state\ndump window " +
+               dump + "\n";
     };
     const Outcome first = runScript(script(1));
     const Outcome second = runScript(script(2));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Headless.h"
@@ -34,8 +35,11 @@ cSprite& ball(Running& run, std::int32_t index) {
     return const_cast<cSprite&>(*run.form().Ball(index));
 }
 
-TEST(Tick, EveryTickMovesEveryBallOneStep) {
-    Running run;
+// The painting and presenting tests run on square pixels and on pixels taller than wide.
+class TickOnScreen : public ::testing::TestWithParam<headless_test::TestScreen> {};
+
+TEST_P(TickOnScreen, EveryTickMovesEveryBallOneStep) {
+    Running run(GetParam().screen());
     run.key("Ctrl+B");
     for (int tick = 0; tick < 50; ++tick) {
         std::vector<std::pair<std::int32_t, std::int32_t>> expected;
@@ -58,8 +62,8 @@ TEST(Tick, EveryTickMovesEveryBallOneStep) {
     }
 }
 
-TEST(Tick, TheWindowReceivesOnlyTheBallsRectanglesAndShowsTheStage) {
-    Running run;
+TEST_P(TickOnScreen, TheWindowReceivesOnlyTheBallsRectanglesAndShowsTheStage) {
+    Running run(GetParam().screen());
     run.key("Ctrl+B");
     for (int tick = 0; tick < 30; ++tick) {
         run.window->recordDrawing(true);
@@ -84,8 +88,8 @@ TEST(Tick, TheWindowReceivesOnlyTheBallsRectanglesAndShowsTheStage) {
     run.window->recordDrawing(false);
 }
 
-TEST(Tick, RestoringEveryBallLeavesPlainStage) {
-    Running run;
+TEST_P(TickOnScreen, RestoringEveryBallLeavesPlainStage) {
+    Running run(GetParam().screen());
     // Two balls that overlap and keep overlapping, on top of the usual twelve.
     ball(run, 2).x(ball(run, 1).x() + 10);
     ball(run, 2).y(ball(run, 1).y());
@@ -99,8 +103,8 @@ TEST(Tick, RestoringEveryBallLeavesPlainStage) {
     }
 }
 
-TEST(Tick, TheHigherIndexLiesOnTop) {
-    Running run;
+TEST_P(TickOnScreen, TheHigherIndexLiesOnTop) {
+    Running run(GetParam().screen());
     for (std::int32_t i = 1; i <= 2; ++i) {
         ball(run, i).XDir(0);
         ball(run, i).YDir(0);
@@ -128,8 +132,8 @@ TEST(Tick, TheHigherIndexLiesOnTop) {
     }
 }
 
-TEST(Tick, AnExposeRepaintsFromTheStageWhileStopped) {
-    Running run;
+TEST_P(TickOnScreen, AnExposeRepaintsFromTheStageWhileStopped) {
+    Running run(GetParam().screen());
     gdi::PatBlt(run.window->hDC(), 0, 0, 200, 200, gdi::WHITENESS);  // another window was here
     run.window->expose();
     run.system.processPending();
@@ -147,8 +151,8 @@ TEST(Tick, HandlesStayLevelOverLongRuns) {
     EXPECT_EQ(gdi::liveObjectCount(), start);
 }
 
-TEST(Tick, WithoutTheBallFileTheFieldOpensEmpty) {
-    Running run({19200, 12000, 15, 15}, {}, headless_test::emptyFolder());
+TEST_P(TickOnScreen, WithoutTheBallFileTheFieldOpensEmpty) {
+    Running run(GetParam().screen(), {}, headless_test::emptyFolder());
     EXPECT_EQ(run.form().BallBitmaps()->CellWidth(), 0);
     for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
         EXPECT_EQ(run.form().Ball(i)->Width(), 0);
@@ -159,6 +163,11 @@ TEST(Tick, WithoutTheBallFileTheFieldOpensEmpty) {
     const std::int32_t width = run.window->clientPixelsX(), height = run.window->clientPixelsY();
     for (gdi::COLORREF colour : pixels(run.window->hDC(), width, height)) ASSERT_EQ(colour, kSky);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, TickOnScreen,
+                         ::testing::Values(headless_test::kSquarePixels,
+                                           headless_test::kTallPixels),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Draws worked out by hand on the default screen (19200 x 12000 twips at 15 a pixel) and
 // frame (4, 42, 4, 4): the base size 13714 x 8571 leaves a client of 13594 x 7881 twips, a
