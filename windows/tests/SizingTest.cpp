@@ -87,6 +87,8 @@ TEST_P(Sizing, TheDefaultScreen) {
     EXPECT_EQ(run.form().Ticks(), 1);
     // The stage and a new ball's place off the screen take the whole screen in pixels.
     const std::int32_t screenHeight = GetParam().twipsPerPixelY == 20 ? 600 : 800;
+    EXPECT_EQ(platform::screenPixelsX(run.system.ScreenInfo()), 1280);
+    EXPECT_EQ(platform::screenPixelsY(run.system.ScreenInfo()), screenHeight);
     EXPECT_EQ(run.form().Stage()->Width(), 1280);
     EXPECT_EQ(run.form().Stage()->Height(), screenHeight);
     EXPECT_EQ(run.form().Ball(1)->PreviousX(), -1280);
