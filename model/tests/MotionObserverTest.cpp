@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,25 +31,33 @@ struct WallCase {
     std::vector<std::string> expected;
 };
 
-TEST(MotionObserver, ARoundTurnReportsTheWallAndTheComponentBeforeIt) {
-    // Field 100 x 100, balls 10 x 10, inactive so the position is tested as given.
-    const WallCase cases[] = {
-        {"inside", 50, 50, 3, -3, {}},
-        {"beyond the left edge", -1, 50, -3, 1, {"reverse 0 left -3"}},
-        {"beyond the right edge", 91, 50, 4, 1, {"reverse 0 right 4"}},
-        {"beyond the top edge", 50, -2, 1, -5, {"reverse 0 top -5"}},
-        {"beyond the bottom edge", 50, 91, 1, 2, {"reverse 0 bottom 2"}},
-        {"beyond a corner", 95, -1, 7, -6, {"reverse 0 right 7", "reverse 0 top -6"}},
-        {"beyond an edge, already back", -1, 50, 3, 0, {}},
-        {"beyond an edge with a 0 component", 95, 50, 0, 1, {}},
-    };
-    for (const auto& c : cases) {
-        auto balls = makeBalls({{c.x, c.y, c.xDir, c.yDir, false}}, 10, 10);
-        Log log;
-        model::MotionTurn(balls, 0, 100, 100, &log);
-        EXPECT_EQ(log.lines, c.expected) << c.name;
-    }
+void PrintTo(const WallCase& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class MotionObserverWalls : public ::testing::TestWithParam<WallCase> {};
+
+// Field 100 x 100, balls 10 x 10, inactive so the position is tested as given.
+TEST_P(MotionObserverWalls, ARoundTurnReportsTheWallAndTheComponentBeforeIt) {
+    const WallCase& c = GetParam();
+    auto balls = makeBalls({{c.x, c.y, c.xDir, c.yDir, false}}, 10, 10);
+    Log log;
+    model::MotionTurn(balls, 0, 100, 100, &log);
+    EXPECT_EQ(log.lines, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, MotionObserverWalls,
+    ::testing::Values(
+        WallCase{"Inside", 50, 50, 3, -3, {}},
+        WallCase{"BeyondTheLeftEdge", -1, 50, -3, 1, {"reverse 0 left -3"}},
+        WallCase{"BeyondTheRightEdge", 91, 50, 4, 1, {"reverse 0 right 4"}},
+        WallCase{"BeyondTheTopEdge", 50, -2, 1, -5, {"reverse 0 top -5"}},
+        WallCase{"BeyondTheBottomEdge", 50, 91, 1, 2, {"reverse 0 bottom 2"}},
+        WallCase{"BeyondACorner", 95, -1, 7, -6, {"reverse 0 right 7", "reverse 0 top -6"}},
+        WallCase{"BeyondAnEdgeAlreadyBack", -1, 50, 3, 0, {}},
+        WallCase{"BeyondAnEdgeWithAZeroComponent", 95, 50, 0, 1, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MotionObserver, ExchangesAreReportedInTheOrderTheyHappen) {
     // Ball 0 meets 1, then 2, in its turn; ball 1 then meets 2 in its own turn.

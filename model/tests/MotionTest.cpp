@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "Scene.h"
@@ -72,31 +74,47 @@ struct ContactCase {
     const char* name;
     std::int32_t otherX, otherY;
     bool contact;
+    std::int32_t size = 10;       // ball i's width and height
+    std::int32_t otherSize = 10;  // ball j's
 };
 
-TEST(Motion, ContactIsStrictOverlapOfTheRectangles) {
-    const ContactCase cases[] = {
-        {"one width right", 60, 50, false},     {"one width left", 40, 50, false},
-        {"one height below", 50, 60, false},    {"one height above", 50, 40, false},
-        {"a pixel closer right", 59, 50, true}, {"a pixel closer left", 41, 50, true},
-        {"diagonal just inside", 59, 59, true}, {"diagonal on the corner", 60, 59, false},
-        {"same place", 50, 50, true},
-    };
-    for (const auto& c : cases) {
-        auto balls =
-            makeBalls({{50, 50, 1, 2, false}, {c.otherX, c.otherY, -3, -4, false}}, 10, 10);
-        model::MotionTurn(balls, 0, 1000, 1000);
-        EXPECT_EQ(balls[0]->XDir() == -3, c.contact) << c.name;
-        EXPECT_EQ(balls[1]->YDir() == 2, c.contact) << c.name;
-    }
+void PrintTo(const ContactCase& row, std::ostream* out) {
+    *out << row.name;
 }
 
-TEST(Motion, OnlyTheLaterBallsSizeEntersTheContactTest) {
-    auto balls = makeBalls({{50, 50, 1, 1, false}, {40, 50, -1, -1, false}}, 5, 5);
-    cSpriteTestAccess::setSize(*balls[1], 12, 12);  // 50 < 40 + 12
+class Contact : public ::testing::TestWithParam<ContactCase> {};
+
+// Ball i at (50, 50) against ball j; both inactive, so neither moves.
+TEST_P(Contact, IsStrictOverlapOfTheRectanglesByTheLaterBallsSize) {
+    const ContactCase& c = GetParam();
+    auto balls = makeBalls({{50, 50, 1, 2, false}, {c.otherX, c.otherY, -3, -4, false}}, 10, 10);
+    cSpriteTestAccess::setSize(*balls[0], c.size, c.size);
+    cSpriteTestAccess::setSize(*balls[1], c.otherSize, c.otherSize);
     model::MotionTurn(balls, 0, 1000, 1000);
-    EXPECT_EQ(balls[0]->XDir(), -1);
+    EXPECT_EQ(balls[0]->XDir() == -3, c.contact);
+    EXPECT_EQ(balls[1]->YDir() == 2, c.contact);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, Contact,
+    ::testing::Values(
+        ContactCase{"OneWidthRight", 60, 50, false}, ContactCase{"OneWidthLeft", 40, 50, false},
+        ContactCase{"OneHeightBelow", 50, 60, false}, ContactCase{"OneHeightAbove", 50, 40, false},
+        ContactCase{"APixelCloserRight", 59, 50, true},
+        ContactCase{"APixelCloserLeft", 41, 50, true},
+        ContactCase{"DiagonalJustInside", 59, 59, true},
+        ContactCase{"DiagonalOnTheCorner", 60, 59, false}, ContactCase{"SamePlace", 50, 50, true},
+        // Only ball j's size counts, on all four sides: a small ball i (5) within 12 of a
+        // large ball j (12) touches it, a large ball i within 5 of a small ball j does not.
+        ContactCase{"SmallMeetsLargeOnItsLeft", 40, 50, true, 5, 12},
+        ContactCase{"SmallMeetsLargeOnItsRight", 60, 50, true, 5, 12},
+        ContactCase{"SmallMeetsLargeAbove", 50, 40, true, 5, 12},
+        ContactCase{"SmallMeetsLargeBelow", 50, 60, true, 5, 12},
+        ContactCase{"LargeMissesSmallOnItsLeft", 40, 50, false, 12, 5},
+        ContactCase{"LargeMissesSmallOnItsRight", 60, 50, false, 12, 5},
+        ContactCase{"LargeMissesSmallAbove", 50, 40, false, 12, 5},
+        ContactCase{"LargeMissesSmallBelow", 50, 60, false, 12, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Motion, BallsInContactExchangeAgainNextTick) {
     auto balls = makeBalls({{50, 50, 0, 1, false}, {55, 50, 0, -1, false}}, 10, 10);
@@ -122,23 +140,32 @@ struct ReboundCase {
     std::int32_t expectedXDir;
 };
 
-TEST(Motion, ABallTurnsBackOnlyBeyondAnEdgeAndMovingOutward) {
-    // Field 100 wide, balls 10 wide; inactive so the position is tested as given.
-    const ReboundCase cases[] = {
-        {"at the right edge", 90, 3, 3},
-        {"a pixel beyond the right edge", 91, 3, -3},
-        {"at the left edge", 0, -3, -3},
-        {"a pixel beyond the left edge", -1, -3, 3},
-        {"beyond the left edge, already back", -1, 3, 3},
-        {"beyond the right edge, already back", 95, -3, -3},
-        {"still beyond the right edge", 140, 0, 0},
-    };
-    for (const auto& c : cases) {
-        auto balls = makeBalls({{c.x, 50, c.xDir, 0, false}}, 10, 10);
-        model::MotionTurn(balls, 0, 100, 100);
-        EXPECT_EQ(balls[0]->XDir(), c.expectedXDir) << c.name;
-        EXPECT_EQ(balls[0]->x(), c.x) << c.name << ": positions are never clamped";
-    }
+void PrintTo(const ReboundCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Rebound : public ::testing::TestWithParam<ReboundCase> {};
+
+// Field 100 wide, balls 10 wide; inactive so the position is tested as given.
+TEST_P(Rebound, ABallTurnsBackOnlyBeyondAnEdgeAndMovingOutward) {
+    const ReboundCase& c = GetParam();
+    auto balls = makeBalls({{c.x, 50, c.xDir, 0, false}}, 10, 10);
+    model::MotionTurn(balls, 0, 100, 100);
+    EXPECT_EQ(balls[0]->XDir(), c.expectedXDir);
+    EXPECT_EQ(balls[0]->x(), c.x) << "positions are never clamped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, Rebound,
+                         ::testing::Values(ReboundCase{"AtTheRightEdge", 90, 3, 3},
+                                           ReboundCase{"APixelBeyondTheRightEdge", 91, 3, -3},
+                                           ReboundCase{"AtTheLeftEdge", 0, -3, -3},
+                                           ReboundCase{"APixelBeyondTheLeftEdge", -1, -3, 3},
+                                           ReboundCase{"BeyondTheLeftEdgeAlreadyBack", -1, 3, 3},
+                                           ReboundCase{"BeyondTheRightEdgeAlreadyBack", 95, -3, -3},
+                                           ReboundCase{"StillBeyondTheRightEdge", 140, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Motion, ABallTurnsBackOnlyBeyondTheBottomOrTopEdgeAndMovingOutward) {
     auto vertical = makeBalls({{50, 91, 0, 2, false}, {50, -1, 0, -2, false}}, 10, 10);
     model::MotionTurn(vertical, 0, 100, 100);
     model::MotionTurn(vertical, 1, 100, 100);

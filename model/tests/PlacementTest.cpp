@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "Scene.h"
@@ -24,20 +26,43 @@ struct DirectionCase {
     std::int32_t component;
 };
 
-TEST_F(Placement, DirectionComponentsRoundHalvesToEven) {
-    // (r * S - S / 2) * 2, rounded half to even.
-    const DirectionCase cases[] = {
-        {1, 0.25, 0}, {1, 0.75, 0},  {1, 0.0, -1},  {1, 0.9, 1},  {3, 0.0, -3},     {3, 0.25, -2},
-        {3, 0.5, 0},  {3, 0.75, 2},  {5, 0.25, -2}, {5, 0.75, 2}, {7, 0.25, -4},    {7, 0.75, 4},
-        {7, 0.0, -7}, {9, 0.25, -4}, {9, 0.75, 4},  {9, 0.0, -9}, {9, 0.999999, 9},
-    };
-    for (const auto& c : cases) {
-        random.queue(c.draw);
-        random.queue(0.0);  // YDir -S: the pair is never (0, 0), so one pass
-        model::NewDirection(ball, c.speed, random);
-        EXPECT_EQ(ball.XDir(), c.component) << "S=" << c.speed << " r=" << c.draw;
-    }
+void PrintTo(const DirectionCase& row, std::ostream* out) {
+    *out << "S=" << row.speed << " r=" << row.draw;
 }
+
+class PlacementDirections : public Placement,
+                            public ::testing::WithParamInterface<DirectionCase> {};
+
+// (r * S - S / 2) * 2, rounded half to even.
+TEST_P(PlacementDirections, DirectionComponentsRoundHalvesToEven) {
+    const DirectionCase& c = GetParam();
+    random.queue(c.draw);
+    random.queue(0.0);  // YDir -S: the pair is never (0, 0), so one pass
+    model::NewDirection(ball, c.speed, random);
+    EXPECT_EQ(ball.XDir(), c.component);
+}
+
+// Names such as Speed3Draw0_75.
+std::string directionName(const ::testing::TestParamInfo<DirectionCase>& info) {
+    std::string draw = std::to_string(info.param.draw);
+    while (draw.size() > 3 && draw.back() == '0') draw.pop_back();
+    for (char& character : draw) {
+        if (character == '.') character = '_';
+    }
+    return "Speed" + std::to_string(info.param.speed) + "Draw" + draw;
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, PlacementDirections,
+                         ::testing::Values(DirectionCase{1, 0.25, 0}, DirectionCase{1, 0.75, 0},
+                                           DirectionCase{1, 0.0, -1}, DirectionCase{1, 0.9, 1},
+                                           DirectionCase{3, 0.0, -3}, DirectionCase{3, 0.25, -2},
+                                           DirectionCase{3, 0.5, 0}, DirectionCase{3, 0.75, 2},
+                                           DirectionCase{5, 0.25, -2}, DirectionCase{5, 0.75, 2},
+                                           DirectionCase{7, 0.25, -4}, DirectionCase{7, 0.75, 4},
+                                           DirectionCase{7, 0.0, -7}, DirectionCase{9, 0.25, -4},
+                                           DirectionCase{9, 0.75, 4}, DirectionCase{9, 0.0, -9},
+                                           DirectionCase{9, 0.999999, 9}),
+                         directionName);
 
 TEST_F(Placement, DirectionDrawRepeatsOnlyWhileBothComponentsAreZero) {
     ball.XDir(5);  // an earlier direction does not stop the first pass
@@ -58,27 +83,36 @@ TEST_F(Placement, NoDrawEndsAtRest) {
     }
 }
 
-TEST_F(Placement, TwelveSlotsAcrossTheField) {
-    const struct {
-        std::int32_t ballWidth;
-        std::vector<std::int32_t> slots;
-    } cases[] = {
-        {32, {49, 99, 148, 197, 247, 296, 345, 395, 444, 493, 543, 592}},
-        {31, {49, 99, 148, 198, 247, 297, 346, 396, 445, 495, 544, 594}},
-    };
-    for (const auto& c : cases) {
-        demo.m_lSpeed = 5;
-        demo.makeBalls(c.ballWidth, c.ballWidth);
-        std::vector<std::int32_t> slots;
-        for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
-            demo.ResetBall(demo.ball(i));
-            slots.push_back(demo.ball(i).x());
-            EXPECT_TRUE(demo.ball(i).Active());
-            EXPECT_EQ(demo.m_lPlaceCount, i % model::kBallCount);
-        }
-        EXPECT_EQ(slots, c.slots) << "ball width " << c.ballWidth;
-    }
+struct SlotCase {
+    std::int32_t ballWidth;
+    std::vector<std::int32_t> slots;
+};
+
+void PrintTo(const SlotCase& row, std::ostream* out) {
+    *out << "ball width " << row.ballWidth;
 }
+
+class PlacementSlots : public Placement, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(PlacementSlots, TwelveSlotsAcrossTheField) {
+    const SlotCase& c = GetParam();
+    demo.m_lSpeed = 5;
+    demo.makeBalls(c.ballWidth, c.ballWidth);
+    std::vector<std::int32_t> slots;
+    for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
+        demo.ResetBall(demo.ball(i));
+        slots.push_back(demo.ball(i).x());
+        EXPECT_TRUE(demo.ball(i).Active());
+        EXPECT_EQ(demo.m_lPlaceCount, i % model::kBallCount);
+    }
+    EXPECT_EQ(slots, c.slots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BallWidths, PlacementSlots,
+    ::testing::Values(SlotCase{32, {49, 99, 148, 197, 247, 296, 345, 395, 444, 493, 543, 592}},
+                      SlotCase{31, {49, 99, 148, 198, 247, 297, 346, 396, 445, 495, 544, 594}}),
+    [](const auto& info) { return "BallWidth" + std::to_string(info.param.ballWidth); });
 
 TEST_F(Placement, DrawOrderIsDirectionThenHeightBallByBall) {
     demo.m_lSpeed = 5;
