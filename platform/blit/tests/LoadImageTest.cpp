@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -231,5 +233,129 @@ TEST_F(LoadImage, ALoadedBitmapDrawsLikeAnyOther) {
     EXPECT_TRUE(gdi::DeleteDC(dc));
     EXPECT_TRUE(gdi::DeleteObject(bitmap));
 }
+
+// --- The loader's limits, each at its boundary ------------------------------------------------
+
+namespace limits {
+
+void put(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+// A 1-bit bitmap file of the given size, every pixel palette entry 0; zero in pixelOffset means
+// the true offset, right after the palette.
+std::string oneBitFile(std::int32_t width, std::int32_t height, std::uint32_t pixelOffset = 0) {
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) + 31) / 32 * 4;
+    const std::string pixels(std::size_t{rowBytes} * static_cast<std::uint32_t>(height), '\0');
+    const std::uint32_t offset = 14 + 40 + 8;
+    std::string out = "BM";
+    put(out, static_cast<std::uint32_t>(offset + pixels.size()), 4);
+    put(out, 0, 4);
+    put(out, pixelOffset != 0 ? pixelOffset : offset, 4);
+    put(out, 40, 4);
+    put(out, static_cast<std::uint32_t>(width), 4);
+    put(out, static_cast<std::uint32_t>(height), 4);
+    put(out, 1, 2);
+    put(out, 1, 2);
+    put(out, 0, 4);
+    put(out, static_cast<std::uint32_t>(pixels.size()), 4);
+    put(out, 2835, 4);
+    put(out, 2835, 4);
+    put(out, 2, 4);
+    put(out, 0, 4);
+    put(out, 0x00FF00, 4);  // green
+    put(out, 0x0000FF, 4);  // red
+    return out + pixels;
+}
+
+// A 2 x 2 image whose pixel data starts `shift` bytes from the end of its file: the file holds
+// the headers, the palette and exactly one byte more than the offset a shift of 1 names.
+std::string offsetFromTheEnd(std::int64_t shift) {
+    std::string file = oneBitFile(2, 2);
+    file.resize(14 + 40 + 8 + 1);
+    const auto offset = static_cast<std::uint32_t>(std::int64_t(file.size()) - shift);
+    for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<char>(offset >> (8 * i) & 0xFF);
+    return file;
+}
+
+}  // namespace limits
+
+struct LimitCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool loads;
+    std::int32_t width = 0, height = 0;  // of the bitmap, when it loads
+};
+
+void PrintTo(const LimitCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::function<void(const fs::path&)> image(std::int32_t width, std::int32_t height) {
+    return [=](const fs::path& file) { writeFile(file, limits::oneBitFile(width, height)); };
+}
+
+std::function<void(const fs::path&)> pixelsFromTheEnd(std::int64_t shift) {
+    return [=](const fs::path& file) { writeFile(file, limits::offsetFromTheEnd(shift)); };
+}
+
+// A small good image padded to the given file size; sparse, so it costs no disk.
+std::function<void(const fs::path&)> fileOf(std::uintmax_t bytes) {
+    return [=](const fs::path& file) {
+        writeFile(file, limits::oneBitFile(4, 4));
+        fs::resize_file(file, bytes);
+    };
+}
+
+class LoadImageLimits : public BlitTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(LoadImageLimits, RefusesJustPastEachLimit) {
+    const LimitCase& row = GetParam();
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "ball.bmp";
+    row.make(file);
+    const int live = gdi::liveObjectCount();
+    const gdi::HBITMAP bitmap = load(file.string());
+    ASSERT_EQ(bitmap != 0, row.loads);
+    if (bitmap == 0) {
+        EXPECT_EQ(gdi::liveObjectCount(), live);
+        return;
+    }
+    gdi::BITMAP description{};
+    ASSERT_EQ(gdi::GetObjectA(bitmap, sizeof description, &description), 24);
+    EXPECT_EQ(description.bmWidth, row.width);
+    EXPECT_EQ(description.bmHeight, row.height);
+    EXPECT_TRUE(gdi::DeleteObject(bitmap));
+}
+
+constexpr std::uintmax_t kFileCap = std::uintmax_t{64} << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, LoadImageLimits,
+    ::testing::Values(
+        // The pixel data's offset: inside the file, at its end, past it.
+        LimitCase{"PixelsStartAtTheLastByte", pixelsFromTheEnd(1), true, 2, 2},
+        LimitCase{"PixelsStartAtTheEndOfTheFile", pixelsFromTheEnd(0), false},
+        LimitCase{"PixelsStartOnePastTheEnd", pixelsFromTheEnd(-1), false},
+        // The file's size.
+        LimitCase{"FileOneByteUnderTheCap", fileOf(kFileCap - 1), true, 4, 4},
+        LimitCase{"FileAtTheCap", fileOf(kFileCap), true, 4, 4},
+        LimitCase{"FileOneByteOverTheCap", fileOf(kFileCap + 1), false},
+        // Each side: at least 1, at most 16384.
+        LimitCase{"WidthZero", image(0, 4), false}, LimitCase{"WidthOne", image(1, 4), true, 1, 4},
+        LimitCase{"HeightZero", image(4, 0), false},
+        LimitCase{"HeightOne", image(4, 1), true, 4, 1},
+        LimitCase{"WidthOneUnderTheLimit", image(16383, 1), true, 16383, 1},
+        LimitCase{"WidthAtTheLimit", image(16384, 1), true, 16384, 1},
+        LimitCase{"WidthOneOverTheLimit", image(16385, 1), false},
+        LimitCase{"HeightOneUnderTheLimit", image(1, 16383), true, 1, 16383},
+        LimitCase{"HeightAtTheLimit", image(1, 16384), true, 1, 16384},
+        LimitCase{"HeightOneOverTheLimit", image(1, 16385), false},
+        // The pixel count, 4 Mi: 2048 x 2048 is at it, 2047 x 2049 one under, 1985 x 2113
+        // one over.
+        LimitCase{"PixelsOneUnderTheLimit", image(2047, 2049), true, 2047, 2049},
+        LimitCase{"PixelsAtTheLimit", image(2048, 2048), true, 2048, 2048},
+        LimitCase{"PixelsOneOverTheLimit", image(1985, 2113), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
