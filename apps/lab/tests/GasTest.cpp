@@ -52,44 +52,50 @@ struct FillCase {
     std::int64_t capacity;
 };
 
-TEST(Gas, AsManyBallsAsTheCapacityStartApartInsideTheField) {
-    const FillCase cases[] = {
-        // 301 slots of 3 px across 903, 262 rows of 2 px.
-        {"the default field, 2 px", {906, 525}, 2, 301 * 262},
-        // 14 slots of 33 px across 492, 9 rows of 32 px.
-        {"the smallest field, 32 px", {540, 296}, 32, 14 * 9},
-        {"an odd size in a small field", {120, 40}, 7, 13 * 5},
-        {"room for one", {26, 10}, 10, 1},
-        {"a field lower than a ball", {906, 20}, 32, 0},
-        {"a field narrower than two and a half balls", {80, 525}, 32, 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(lab::Capacity(c.field, c.size, c.size), c.capacity) << c.name;
-        // A full gas, and one whose last row holds a single ball.
-        const std::int32_t rows = c.field.height / c.size;
-        const std::int64_t perRow = rows > 0 ? c.capacity / rows : 0;
-        for (const std::int64_t count : {std::min<std::int64_t>(c.capacity, 3000), perRow + 1}) {
-            if (count < 1 || count > c.capacity) continue;
-            lab::Gas gas(lab::MakeSquareSheet(c.size), static_cast<std::int32_t>(count));
-            numeric::Random random;
-            gas.Place(c.field, 9, random);
-            const model::Balls balls = gas.balls();
-            for (std::size_t i = 0; i < balls.size(); ++i) {
-                const cSprite& a = *balls[i];
-                ASSERT_GE(a.x(), 0) << c.name;
-                ASSERT_LE(a.x() + a.Width(), c.field.width) << c.name;
-                ASSERT_GE(a.y(), 0) << c.name;
-                ASSERT_LE(a.y() + a.Height(), c.field.height) << c.name;
-                for (std::size_t j = i + 1; j < balls.size(); ++j) {
-                    const cSprite& b = *balls[j];
-                    ASSERT_FALSE(std::abs(a.x() - b.x()) < c.size &&
-                                 std::abs(a.y() - b.y()) < c.size)
-                        << c.name << ": balls " << i << " and " << j << " of " << count;
-                }
+void PrintTo(const FillCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GasFill : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(GasFill, AsManyBallsAsTheCapacityStartApartInsideTheField) {
+    const FillCase& c = GetParam();
+    EXPECT_EQ(lab::Capacity(c.field, c.size, c.size), c.capacity) << c.name;
+    // A full gas, and one whose last row holds a single ball.
+    const std::int32_t rows = c.field.height / c.size;
+    const std::int64_t perRow = rows > 0 ? c.capacity / rows : 0;
+    for (const std::int64_t count : {std::min<std::int64_t>(c.capacity, 3000), perRow + 1}) {
+        if (count < 1 || count > c.capacity) continue;
+        lab::Gas gas(lab::MakeSquareSheet(c.size), static_cast<std::int32_t>(count));
+        numeric::Random random;
+        gas.Place(c.field, 9, random);
+        const model::Balls balls = gas.balls();
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            const cSprite& a = *balls[i];
+            ASSERT_GE(a.x(), 0) << c.name;
+            ASSERT_LE(a.x() + a.Width(), c.field.width) << c.name;
+            ASSERT_GE(a.y(), 0) << c.name;
+            ASSERT_LE(a.y() + a.Height(), c.field.height) << c.name;
+            for (std::size_t j = i + 1; j < balls.size(); ++j) {
+                const cSprite& b = *balls[j];
+                ASSERT_FALSE(std::abs(a.x() - b.x()) < c.size && std::abs(a.y() - b.y()) < c.size)
+                    << c.name << ": balls " << i << " and " << j << " of " << count;
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fields, GasFill,
+                         ::testing::Values(
+                             // 301 slots of 3 px across 903, 262 rows of 2 px.
+                             FillCase{"TheDefaultField2px", {906, 525}, 2, 301 * 262},
+                             // 14 slots of 33 px across 492, 9 rows of 32 px.
+                             FillCase{"TheSmallestField32px", {540, 296}, 32, 14 * 9},
+                             FillCase{"AnOddSizeInASmallField", {120, 40}, 7, 13 * 5},
+                             FillCase{"RoomForOne", {26, 10}, 10, 1},
+                             FillCase{"AFieldLowerThanABall", {906, 20}, 32, 0},
+                             FillCase{"AFieldNarrowerThanTwoAndAHalfBalls", {80, 525}, 32, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gas, BallsTakeTheirSizeFromTheSheet) {
     lab::Gas square(lab::MakeSquareSheet(5), 3);

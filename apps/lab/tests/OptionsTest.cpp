@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
 
 #include "apps/lab/Gas.h"
 #include "apps/lab/Options.h"
@@ -79,16 +82,45 @@ const BadCase kBadCases[] = {
     {{"stray"}, "stray"},
 };
 
-TEST(Options, ABadArgumentIsNamedInOneLine) {
-    for (const BadCase& c : kBadCases) {
-        const auto parsed = parse(c.arguments);
-        ASSERT_TRUE(std::holds_alternative<lab::UsageError>(parsed)) << c.argument;
-        const auto& error = std::get<lab::UsageError>(parsed);
-        EXPECT_EQ(error.argument, c.argument);
-        EXPECT_NE(error.message.find(c.argument), std::string::npos) << error.message;
-        EXPECT_EQ(error.message.find('\n'), std::string::npos) << error.message;
-    }
+void PrintTo(const BadCase& row, std::ostream* out) {
+    for (const std::string_view argument : row.arguments) *out << argument << " ";
 }
+
+// A name of letters, digits and underscores from the arguments: --volume=3.5 gives volume_3_5.
+std::string caseName(const std::string& arguments) {
+    std::string name;
+    for (const char character : arguments) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(character)) != 0;
+        if (plain)
+            name += character;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name.empty() ? "empty" : name;
+}
+
+std::string badCaseName(const ::testing::TestParamInfo<BadCase>& info) {
+    std::string arguments;
+    for (const std::string_view argument : info.param.arguments) {
+        arguments += std::string(argument) + " ";
+    }
+    return caseName(arguments);
+}
+
+class BadOptions : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptions, ABadArgumentIsNamedInOneLine) {
+    const BadCase& c = GetParam();
+    const auto parsed = parse(c.arguments);
+    ASSERT_TRUE(std::holds_alternative<lab::UsageError>(parsed)) << c.argument;
+    const auto& error = std::get<lab::UsageError>(parsed);
+    EXPECT_EQ(error.argument, c.argument);
+    EXPECT_NE(error.message.find(c.argument), std::string::npos) << error.message;
+    EXPECT_EQ(error.message.find('\n'), std::string::npos) << error.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, BadOptions, ::testing::ValuesIn(kBadCases), badCaseName);
 
 // --- The program itself ----------------------------------------------------------------------
 
@@ -124,23 +156,34 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(Program, BadArgumentsEndWithStatusTwoAndOneLineNamingThem) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"--temperature 9", "--temperature"},
-        {"--frobnicate", "--frobnicate"},
-        // These fail only once the fields are known.
-        {"--balls 10000 --volume 1", "--balls"},
-        {"--ball-size 300 --volume 1", "--ball-size"},
-        {"--screen 100x60", "--screen"},
-    };
-    for (const auto& [arguments, named] : cases) {
-        const Outcome outcome = run(arguments);
-        EXPECT_EQ(outcome.status, 2) << arguments;
-        EXPECT_NE(outcome.err.find(named), std::string::npos) << outcome.err;
-        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-        EXPECT_TRUE(outcome.out.empty()) << arguments;
-    }
+struct BadRun {
+    const char* arguments;
+    const char* named;  // in the one line on standard error
+};
+
+void PrintTo(const BadRun& row, std::ostream* out) {
+    *out << row.arguments;
 }
+
+class BadRuns : public Program, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(BadRuns, BadArgumentsEndWithStatusTwoAndOneLineNamingThem) {
+    const auto& [arguments, named] = GetParam();
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(named), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_TRUE(outcome.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, BadRuns,
+                         ::testing::Values(BadRun{"--temperature 9", "--temperature"},
+                                           BadRun{"--frobnicate", "--frobnicate"},
+                                           // These fail only once the fields are known.
+                                           BadRun{"--balls 10000 --volume 1", "--balls"},
+                                           BadRun{"--ball-size 300 --volume 1", "--ball-size"},
+                                           BadRun{"--screen 100x60", "--screen"}),
+                         [](const auto& info) { return caseName(info.param.arguments); });
 
 TEST_F(Program, HelpNamesEveryOption) {
     const Outcome outcome = run("--help");

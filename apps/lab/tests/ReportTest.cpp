@@ -3,6 +3,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <map>
+#include <ostream>
 
 #include "apps/lab/Gas.h"
 #include "apps/lab/Report.h"
@@ -41,17 +42,35 @@ TEST(Report, TheCsvReadsBackToTheTable) {
     EXPECT_EQ(lab::Table(*parsed), lab::Table(rows));
 }
 
-TEST(Report, ACsvThatIsNotOursDoesNotParse) {
+TEST(Report, OurCsvParses) {
     const std::string good = std::string(lab::kCsvHeader) + "\n3,3,12,32,906,525,100,1,2,3,4\n";
     ASSERT_TRUE(lab::ParseCsv(good).has_value());
-    const std::pair<const char*, std::string> cases[] = {
-        {"no header", "3,3,12,32,906,525,100,1,2,3,4\n"},
-        {"a column short", std::string(lab::kCsvHeader) + "\n3,3,12,32,906,525,100,1,2,3\n"},
-        {"a word for a number", std::string(lab::kCsvHeader) + "\n3,3,12,32,906,525,x,1,2,3,4\n"},
-        {"an empty file", ""},
-    };
-    for (const auto& [name, text] : cases) EXPECT_FALSE(lab::ParseCsv(text).has_value()) << name;
 }
+
+struct ForeignCsv {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const ForeignCsv& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ForeignCsvs : public ::testing::TestWithParam<ForeignCsv> {};
+
+TEST_P(ForeignCsvs, ACsvThatIsNotOursDoesNotParse) {
+    EXPECT_FALSE(lab::ParseCsv(GetParam().text).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignCsvs,
+    ::testing::Values(ForeignCsv{"NoHeader", "3,3,12,32,906,525,100,1,2,3,4\n"},
+                      ForeignCsv{"AColumnShort",
+                                 std::string(lab::kCsvHeader) + "\n3,3,12,32,906,525,100,1,2,3\n"},
+                      ForeignCsv{"AWordForANumber",
+                                 std::string(lab::kCsvHeader) + "\n3,3,12,32,906,525,x,1,2,3,4\n"},
+                      ForeignCsv{"AnEmptyFile", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The elements of the SVG by the id of the plot they are in, after checking that it is
 // well-formed XML: what each plot holds.
@@ -99,27 +118,40 @@ std::map<std::string, Plot> plotsOf(const std::string& svg, std::string& notes) 
     return plots;
 }
 
-TEST(Report, TheSvgHoldsTheTwoPlotsWithTheirIdealLines) {
-    const struct {
-        std::vector<std::int32_t> temperatures, volumes;
-    } cases[] = {{{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}, {{3}, {3}}, {{2, 4}, {5}}};
-    for (const auto& c : cases) {
-        const auto rows = sweep(c.temperatures, c.volumes);
-        std::string notes;
-        const auto plots = plotsOf(lab::Svg(rows), notes);
-        ASSERT_EQ(plots.size(), 2u);
-        const int runs = static_cast<int>(rows.size());
-        const Plot& byTemperature = plots.at("pressure-against-temperature");
-        EXPECT_EQ(byTemperature.points, runs);
-        EXPECT_EQ(byTemperature.idealLines, static_cast<int>(c.volumes.size()));
-        EXPECT_EQ(byTemperature.measuredLines, static_cast<int>(c.volumes.size()));
-        const Plot& byVolume = plots.at("pressure-against-inverse-area");
-        EXPECT_EQ(byVolume.points, runs);
-        EXPECT_EQ(byVolume.idealLines, static_cast<int>(c.temperatures.size()));
-        EXPECT_NE(notes.find("P·A = N⟨v²⟩/2"), std::string::npos) << notes;
-        EXPECT_NE(notes.find("px take room"), std::string::npos) << notes;
-    }
+struct SweepCase {
+    const char* name;
+    std::vector<std::int32_t> temperatures, volumes;
+};
+
+void PrintTo(const SweepCase& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class SvgPlots : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(SvgPlots, TheSvgHoldsTheTwoPlotsWithTheirIdealLines) {
+    const SweepCase& c = GetParam();
+    const auto rows = sweep(c.temperatures, c.volumes);
+    std::string notes;
+    const auto plots = plotsOf(lab::Svg(rows), notes);
+    ASSERT_EQ(plots.size(), 2u);
+    const int runs = static_cast<int>(rows.size());
+    const Plot& byTemperature = plots.at("pressure-against-temperature");
+    EXPECT_EQ(byTemperature.points, runs);
+    EXPECT_EQ(byTemperature.idealLines, static_cast<int>(c.volumes.size()));
+    EXPECT_EQ(byTemperature.measuredLines, static_cast<int>(c.volumes.size()));
+    const Plot& byVolume = plots.at("pressure-against-inverse-area");
+    EXPECT_EQ(byVolume.points, runs);
+    EXPECT_EQ(byVolume.idealLines, static_cast<int>(c.temperatures.size()));
+    EXPECT_NE(notes.find("P·A = N⟨v²⟩/2"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("px take room"), std::string::npos) << notes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, SvgPlots,
+                         ::testing::Values(SweepCase{"AllLevels", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
+                                           SweepCase{"OneRun", {3}, {3}},
+                                           SweepCase{"TwoTemperaturesOneVolume", {2, 4}, {5}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Report, AGasOnTheIdealLineIsToldSo) {
     std::vector<lab::Figures> rows;
