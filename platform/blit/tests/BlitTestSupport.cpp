@@ -1,6 +1,23 @@
 #include "platform/blit/tests/BlitTestSupport.h"
 
+#include <cctype>
+
 namespace blit_test {
+
+std::string caseName(std::string_view words) {
+    std::string name;
+    bool wordStart = true;
+    for (const char character : words) {
+        if (std::isalnum(static_cast<unsigned char>(character)) == 0) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(character)))
+                          : character;
+        wordStart = false;
+    }
+    return name;
+}
 
 TestSurface::TestSurface(Format format, std::int32_t width, std::int32_t height)
     : m_width(width), m_height(height) {

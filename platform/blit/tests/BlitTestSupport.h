@@ -27,6 +27,9 @@ constexpr gdi::COLORREF invalidColour = 0xFFFFFFFF;
 constexpr gdi::COLORREF white = 0x00FFFFFF;
 constexpr gdi::COLORREF black = 0x00000000;
 
+// A case's name for its test: "past the right and bottom" gives PastTheRightAndBottom.
+std::string caseName(std::string_view words);
+
 // Every test starts and ends with the same number of live objects.
 class BlitTest : public testing::Test {
 protected:

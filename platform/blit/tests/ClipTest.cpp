@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "platform/blit/tests/BlitTestSupport.h"
 
@@ -45,37 +47,44 @@ gdi::COLORREF sourcePixel(std::int32_t x, std::int32_t y) {
 }
 constexpr gdi::COLORREF background = 0x00777777;
 
+void PrintTo(const ClipCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::string clipName(const ::testing::TestParamInfo<ClipCase>& info) {
+    return caseName(info.param.name);
+}
+
 class Clipping : public BlitTest {};
+class ClippedBlocks : public BlitTest, public ::testing::WithParamInterface<ClipCase> {};
 
 // The destination is 4 x 3, the source 3 x 3; a destination pixel changes when it lies in the
 // requested block and its source pixel lies in the source.
-TEST_F(Clipping, DrawsThePartInsideBothBitmaps) {
-    for (const ClipCase& c : clipCases) {
-        TestSurface source(Format::Colour, 3, 3);
-        TestSurface destination(Format::Colour, 4, 3);
-        for (std::int32_t y = 0; y < 3; ++y) {
-            for (std::int32_t x = 0; x < 3; ++x)
-                gdi::SetPixel(source.dc(), x, y, sourcePixel(x, y));
-        }
-        destination.setPixels(std::vector<gdi::COLORREF>(12, background));
-        EXPECT_TRUE(gdi::BitBlt(destination.dc(), c.x, c.y, c.width, c.height, source.dc(),
-                                c.sourceX, c.sourceY, gdi::SRCCOPY))
-            << c.name;
-        std::vector<gdi::COLORREF> expected;
-        for (std::int64_t y = 0; y < 3; ++y) {
-            for (std::int64_t x = 0; x < 4; ++x) {
-                const std::int64_t fromX = x - c.x + c.sourceX;
-                const std::int64_t fromY = y - c.y + c.sourceY;
-                const bool inBlock = x >= c.x && x < std::int64_t{c.x} + c.width && y >= c.y &&
-                                     y < std::int64_t{c.y} + c.height;
-                const bool inSource = fromX >= 0 && fromX < 3 && fromY >= 0 && fromY < 3;
-                expected.push_back(inBlock && inSource
-                                       ? sourcePixel(std::int32_t(fromX), std::int32_t(fromY))
-                                       : background);
-            }
-        }
-        EXPECT_EQ(destination.pixels(), expected) << c.name;
+TEST_P(ClippedBlocks, DrawsThePartInsideBothBitmaps) {
+    const ClipCase& c = GetParam();
+    TestSurface source(Format::Colour, 3, 3);
+    TestSurface destination(Format::Colour, 4, 3);
+    for (std::int32_t y = 0; y < 3; ++y) {
+        for (std::int32_t x = 0; x < 3; ++x) gdi::SetPixel(source.dc(), x, y, sourcePixel(x, y));
     }
+    destination.setPixels(std::vector<gdi::COLORREF>(12, background));
+    EXPECT_TRUE(gdi::BitBlt(destination.dc(), c.x, c.y, c.width, c.height, source.dc(), c.sourceX,
+                            c.sourceY, gdi::SRCCOPY))
+        << c.name;
+    std::vector<gdi::COLORREF> expected;
+    for (std::int64_t y = 0; y < 3; ++y) {
+        for (std::int64_t x = 0; x < 4; ++x) {
+            const std::int64_t fromX = x - c.x + c.sourceX;
+            const std::int64_t fromY = y - c.y + c.sourceY;
+            const bool inBlock = x >= c.x && x < std::int64_t{c.x} + c.width && y >= c.y &&
+                                 y < std::int64_t{c.y} + c.height;
+            const bool inSource = fromX >= 0 && fromX < 3 && fromY >= 0 && fromY < 3;
+            expected.push_back(inBlock && inSource
+                                   ? sourcePixel(std::int32_t(fromX), std::int32_t(fromY))
+                                   : background);
+        }
+    }
+    EXPECT_EQ(destination.pixels(), expected) << c.name;
 }
 
 TEST_F(Clipping, PictureOfASourcePartlyOutside) {
@@ -89,22 +98,22 @@ TEST_F(Clipping, PictureOfASourcePartlyOutside) {
               "00100");
 }
 
-TEST_F(Clipping, FillsAreClippedToTheDestination) {
-    for (const ClipCase& c : clipCases) {
-        TestSurface surface(Format::Colour, 4, 3);
-        EXPECT_TRUE(gdi::PatBlt(surface.dc(), c.x, c.y, c.width, c.height, gdi::WHITENESS))
-            << c.name;
-        std::vector<gdi::COLORREF> expected;
-        for (std::int64_t y = 0; y < 3; ++y) {
-            for (std::int64_t x = 0; x < 4; ++x) {
-                const bool inBlock = x >= c.x && x < std::int64_t{c.x} + c.width && y >= c.y &&
-                                     y < std::int64_t{c.y} + c.height;
-                expected.push_back(inBlock ? white : black);
-            }
+TEST_P(ClippedBlocks, FillsAreClippedToTheDestination) {
+    const ClipCase& c = GetParam();
+    TestSurface surface(Format::Colour, 4, 3);
+    EXPECT_TRUE(gdi::PatBlt(surface.dc(), c.x, c.y, c.width, c.height, gdi::WHITENESS)) << c.name;
+    std::vector<gdi::COLORREF> expected;
+    for (std::int64_t y = 0; y < 3; ++y) {
+        for (std::int64_t x = 0; x < 4; ++x) {
+            const bool inBlock = x >= c.x && x < std::int64_t{c.x} + c.width && y >= c.y &&
+                                 y < std::int64_t{c.y} + c.height;
+            expected.push_back(inBlock ? white : black);
         }
-        EXPECT_EQ(surface.pixels(), expected) << c.name;
     }
+    EXPECT_EQ(surface.pixels(), expected) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ClippedBlocks, ::testing::ValuesIn(clipCases), clipName);
 
 TEST_F(Clipping, PixelsOutsideReadInvalidAndIgnoreWrites) {
     TestSurface surface(Format::Colour, 2, 2);

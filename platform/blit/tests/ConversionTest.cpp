@@ -1,6 +1,8 @@
 // Block transfers between colour and monochrome bitmaps, and the mask technique built on them.
 
 #include <cstdint>
+#include <ostream>
+#include <vector>
 
 #include "platform/blit/tests/BlitTestSupport.h"
 
@@ -16,31 +18,41 @@ constexpr gdi::COLORREF sky = gdi::RGB(24, 186, 239);
 
 class Conversion : public BlitTest {};
 
-TEST_F(Conversion, ColourIntoMonochromeComparesWithTheSourceBackground) {
-    struct Case {
-        const char* name;
-        gdi::COLORREF sourceBackground;
-        const char* expected;
-    };
-    // Source row: white, red, green, almost white, red.
-    const Case cases[] = {
-        {"initial white", white, "10000"}, {"red", red, "01001"},
-        {"green", green, "00100"},         {"top byte ignored", 0x01000000 | green, "00100"},
-        {"no such pixel", blue, "00000"},
-    };
-    for (const Case& c : cases) {
-        TestSurface source(Format::Colour, 5, 1);
-        TestSurface destination(Format::Monochrome, 5, 1);
-        source.setPixels({white, red, green, gdi::RGB(255, 255, 254), red});
-        destination.setBits("10101");
-        gdi::SetBkColor(source.dc(), c.sourceBackground);
-        // The destination's colours play no part.
-        gdi::SetBkColor(destination.dc(), red);
-        gdi::SetTextColor(destination.dc(), green);
-        gdi::BitBlt(destination.dc(), 0, 0, 5, 1, source.dc(), 0, 0, gdi::SRCCOPY);
-        EXPECT_EQ(destination.bits(), c.expected) << c.name;
-    }
+struct IntoMonochromeCase {
+    const char* name;
+    gdi::COLORREF sourceBackground;
+    const char* expected;
+};
+
+void PrintTo(const IntoMonochromeCase& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class IntoMonochrome : public BlitTest, public ::testing::WithParamInterface<IntoMonochromeCase> {};
+
+// Source row: white, red, green, almost white, red.
+TEST_P(IntoMonochrome, ColourIntoMonochromeComparesWithTheSourceBackground) {
+    const IntoMonochromeCase& c = GetParam();
+    TestSurface source(Format::Colour, 5, 1);
+    TestSurface destination(Format::Monochrome, 5, 1);
+    source.setPixels({white, red, green, gdi::RGB(255, 255, 254), red});
+    destination.setBits("10101");
+    gdi::SetBkColor(source.dc(), c.sourceBackground);
+    // The destination's colours play no part.
+    gdi::SetBkColor(destination.dc(), red);
+    gdi::SetTextColor(destination.dc(), green);
+    gdi::BitBlt(destination.dc(), 0, 0, 5, 1, source.dc(), 0, 0, gdi::SRCCOPY);
+    EXPECT_EQ(destination.bits(), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, IntoMonochrome,
+                         ::testing::Values(IntoMonochromeCase{"initial white", white, "10000"},
+                                           IntoMonochromeCase{"red", red, "01001"},
+                                           IntoMonochromeCase{"green", green, "00100"},
+                                           IntoMonochromeCase{"top byte ignored",
+                                                              0x01000000 | green, "00100"},
+                                           IntoMonochromeCase{"no such pixel", blue, "00000"}),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(Conversion, ColourIntoMonochromeThenCombines) {
     TestSurface source(Format::Colour, 4, 1);
@@ -51,34 +63,44 @@ TEST_F(Conversion, ColourIntoMonochromeThenCombines) {
     EXPECT_EQ(destination.bits(), "1001");
 }
 
-TEST_F(Conversion, MonochromeIntoColourTakesTheDestinationColours) {
-    struct Case {
-        const char* name;
-        std::uint32_t rop;
-        gdi::COLORREF background, text;
-        std::vector<gdi::COLORREF> expected;  // destination before: sky, sky, green, green
-    };
-    const Case cases[] = {
-        {"copy with initial colours", gdi::SRCCOPY, white, black, {white, black, white, black}},
-        {"copy with own colours", gdi::SRCCOPY, red, blue, {red, blue, red, blue}},
-        {"paint", gdi::SRCPAINT, white, black, {white, sky, white, green}},
-        {"and", gdi::SRCAND, white, black, {sky, black, green, black}},
-        {"invert", gdi::SRCINVERT, red, black, {sky ^ red, sky, green ^ red, green}},
-    };
-    for (const Case& c : cases) {
-        TestSurface source(Format::Monochrome, 4, 1);
-        TestSurface destination(Format::Colour, 4, 1);
-        source.setBits("1010");
-        destination.setPixels({sky, sky, green, green});
-        gdi::SetBkColor(destination.dc(), c.background);
-        gdi::SetTextColor(destination.dc(), c.text);
-        // The source's colours play no part.
-        gdi::SetBkColor(source.dc(), green);
-        gdi::SetTextColor(source.dc(), green);
-        gdi::BitBlt(destination.dc(), 0, 0, 4, 1, source.dc(), 0, 0, c.rop);
-        EXPECT_EQ(destination.pixels(), c.expected) << c.name;
-    }
+struct IntoColourCase {
+    const char* name;
+    std::uint32_t rop;
+    gdi::COLORREF background, text;
+    std::vector<gdi::COLORREF> expected;  // destination before: sky, sky, green, green
+};
+
+void PrintTo(const IntoColourCase& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class IntoColour : public BlitTest, public ::testing::WithParamInterface<IntoColourCase> {};
+
+TEST_P(IntoColour, MonochromeIntoColourTakesTheDestinationColours) {
+    const IntoColourCase& c = GetParam();
+    TestSurface source(Format::Monochrome, 4, 1);
+    TestSurface destination(Format::Colour, 4, 1);
+    source.setBits("1010");
+    destination.setPixels({sky, sky, green, green});
+    gdi::SetBkColor(destination.dc(), c.background);
+    gdi::SetTextColor(destination.dc(), c.text);
+    // The source's colours play no part.
+    gdi::SetBkColor(source.dc(), green);
+    gdi::SetTextColor(source.dc(), green);
+    gdi::BitBlt(destination.dc(), 0, 0, 4, 1, source.dc(), 0, 0, c.rop);
+    EXPECT_EQ(destination.pixels(), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, IntoColour,
+    ::testing::Values(
+        IntoColourCase{
+            "copy with initial colours", gdi::SRCCOPY, white, black, {white, black, white, black}},
+        IntoColourCase{"copy with own colours", gdi::SRCCOPY, red, blue, {red, blue, red, blue}},
+        IntoColourCase{"paint", gdi::SRCPAINT, white, black, {white, sky, white, green}},
+        IntoColourCase{"and", gdi::SRCAND, white, black, {sky, black, green, black}},
+        IntoColourCase{"invert", gdi::SRCINVERT, red, black, {sky ^ red, sky, green ^ red, green}}),
+    [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(Conversion, MonochromeIntoColourAtWordBoundaries) {
     TestSurface source(Format::Monochrome, 140, 1);
