@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <sstream>
+#include <string>
 
 using namespace numeric;
 
@@ -17,27 +20,42 @@ struct RoundCase {
     std::int32_t expected;
 };
 
-TEST(Numeric, RoundsHalvesToEven) {
-    const RoundCase cases[] = {
-        {0.5, 0},
-        {1.5, 2},
-        {2.5, 2},
-        {3.5, 4},
-        {-0.5, 0},
-        {-1.5, -2},
-        {-2.5, -2},
-        {0.49, 0},
-        {0.51, 1},
-        {-0.51, -1},
-        {593.5, 594},
-        {49.333, 49},
-        {kMax, kMax},
-        {kMin, kMin},
-        {2147483646.5, 2147483646},
-        {-2147483648.4, kMin},
-    };
-    for (const auto& c : cases) EXPECT_EQ(roundToInt32(c.value), c.expected) << c.value;
+void PrintTo(const RoundCase& row, std::ostream* out) {
+    *out << row.value;
 }
+
+// Names such as Minus2_5 for -2.5.
+std::string roundName(const ::testing::TestParamInfo<RoundCase>& info) {
+    std::ostringstream text;
+    text.precision(12);
+    text << info.param.value;
+    std::string name;
+    for (const char character : text.str()) {
+        if (character == '-')
+            name += "Minus";
+        else if (character == '.')
+            name += '_';
+        else
+            name += character;
+    }
+    return name;
+}
+
+class Rounding : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(Rounding, RoundsHalvesToEven) {
+    EXPECT_EQ(roundToInt32(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Rounding,
+    ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2}, RoundCase{3.5, 4},
+                      RoundCase{-0.5, 0}, RoundCase{-1.5, -2}, RoundCase{-2.5, -2},
+                      RoundCase{0.49, 0}, RoundCase{0.51, 1}, RoundCase{-0.51, -1},
+                      RoundCase{593.5, 594}, RoundCase{49.333, 49}, RoundCase{kMax, kMax},
+                      RoundCase{kMin, kMin}, RoundCase{2147483646.5, 2147483646},
+                      RoundCase{-2147483648.4, kMin}),
+    roundName);
 
 TEST(Numeric, RoundingOutsideTheRangeRaises) {
     for (double value : {2147483647.5, 2147483648.0, -2147483648.6, 1e300, -1e300,
