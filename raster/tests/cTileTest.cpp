@@ -126,25 +126,40 @@ TEST_F(cTileTest, EmptyTileDrawsNothing) {
 
 // --- Tiling a render object -------------------------------------------------------------------
 
-TEST_F(cTileTest, TileObjectTurnsTheClientAreaIntoPixels) {
-    const struct {
-        double scaleWidth, scaleHeight;  // twips
-        std::vector<Rect> drawn;
-    } rows[] = {
-        {1500, 750, kSixTiles},
-        {1499, 750, tilesAt({{0, 0}, {50, 0}, {0, 50}, {50, 50}})},  // 99 pixels across
-        {1500, 749.5, kSixTiles},                                    // rounds to 750: 50 down
-        {1500, 742.5, kOneRow},                                      // rounds to 742: 49 down
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(::testing::Message() << row.scaleWidth << " x " << row.scaleHeight);
-        const TestRender render(row.scaleWidth, row.scaleHeight, m_window.dc());
-        cTile tile;
-        tile.Picture(m_picture);
-        tile.Initialise(render);
-        EXPECT_EQ(tiledObject(tile), row.drawn);
-    }
+struct ClientCase {
+    const char* name;
+    double scaleWidth, scaleHeight;  // twips
+    std::vector<Rect> drawn;
+    float twipsPerPixelY = 15;
+};
+
+void PrintTo(const ClientCase& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class TileObjectTest : public cTileTest, public ::testing::WithParamInterface<ClientCase> {};
+
+TEST_P(TileObjectTest, TileObjectTurnsTheClientAreaIntoPixels) {
+    const ClientCase& row = GetParam();
+    const platform::ScopedScreen screen(12000, 9000, 15, row.twipsPerPixelY);
+    const TestRender render(row.scaleWidth, row.scaleHeight, m_window.dc());
+    cTile tile;
+    tile.Picture(m_picture);
+    tile.Initialise(render);
+    EXPECT_EQ(tiledObject(tile), row.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClientAreas, TileObjectTest,
+    ::testing::Values(ClientCase{"HundredByFifty", 1500, 750, kSixTiles},
+                      ClientCase{"NinetyNineAcross", 1499, 750,
+                                 tilesAt({{0, 0}, {50, 0}, {0, 50}, {50, 50}})},
+                      ClientCase{"HalfATwipRoundsUp", 1500, 749.5, kSixTiles},    // 750: 50 down
+                      ClientCase{"HalfATwipRoundsToEven", 1500, 742.5, kOneRow},  // 742: 49 down
+                      // Pixels taller than wide: 1000 twips down at 20 a pixel are 50 pixels.
+                      ClientCase{"TallPixels", 1500, 1000, kSixTiles, 20},
+                      ClientCase{"TallPixelsOneShort", 1500, 999, kOneRow, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(cTileTest, TileObjectWithoutARenderObjectOrItsPropertiesDoesNothing) {
     cTile tile;
