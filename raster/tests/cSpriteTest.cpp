@@ -46,34 +46,41 @@ protected:
 // --- A new sprite -----------------------------------------------------------------------------
 
 struct ScreenCase {
+    const char* name;
     float width, height, twipsPerPixelX, twipsPerPixelY;  // twips
     std::int32_t expectedX, expectedY;                    // pixels
 };
 
-TEST_F(cSpriteTest, NewSpriteStandsOneScreenAboveAndLeftOfTheOrigin) {
-    const ScreenCase screens[] = {
-        {12000, 9000, 15, 15, -800, -600},
-        // Truncating division: -66.7 gives -66.
-        {1000, 1000, 15, 15, -66, -66},
-        // Twips per pixel round half to even first: 14.5 to 14, 15.5 to 16.
-        {12000, 9000, 14.5f, 15.5f, -857, -562},
-    };
-    for (const ScreenCase& row : screens) {
-        SCOPED_TRACE(::testing::Message() << row.width << " x " << row.height);
-        const platform::ScopedScreen screen(row.width, row.height, row.twipsPerPixelX,
-                                            row.twipsPerPixelY);
-        const cSprite sprite;
-        EXPECT_EQ(sprite.PreviousX(), row.expectedX);
-        EXPECT_EQ(sprite.PreviousY(), row.expectedY);
-        EXPECT_EQ(sprite.DrawnX(), row.expectedX);
-        EXPECT_EQ(sprite.DrawnY(), row.expectedY);
-        EXPECT_EQ(sprite.Width(), 0);
-        EXPECT_EQ(sprite.Height(), 0);
-        EXPECT_EQ(sprite.Cell(), 0);
-        EXPECT_FALSE(sprite.BackStored());
-        EXPECT_EQ(cSpriteTestAccess::backDC(sprite), 0u);
-    }
+void PrintTo(const ScreenCase& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class NewSpriteTest : public cSpriteTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NewSpriteTest, NewSpriteStandsOneScreenAboveAndLeftOfTheOrigin) {
+    const ScreenCase& row = GetParam();
+    const platform::ScopedScreen screen(row.width, row.height, row.twipsPerPixelX,
+                                        row.twipsPerPixelY);
+    const cSprite sprite;
+    EXPECT_EQ(sprite.PreviousX(), row.expectedX);
+    EXPECT_EQ(sprite.PreviousY(), row.expectedY);
+    EXPECT_EQ(sprite.DrawnX(), row.expectedX);
+    EXPECT_EQ(sprite.DrawnY(), row.expectedY);
+    EXPECT_EQ(sprite.Width(), 0);
+    EXPECT_EQ(sprite.Height(), 0);
+    EXPECT_EQ(sprite.Cell(), 0);
+    EXPECT_FALSE(sprite.BackStored());
+    EXPECT_EQ(cSpriteTestAccess::backDC(sprite), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, NewSpriteTest,
+    ::testing::Values(ScreenCase{"EightHundredBySixHundred", 12000, 9000, 15, 15, -800, -600},
+                      // Truncating division: -66.7 gives -66.
+                      ScreenCase{"TruncatesTowardZero", 1000, 1000, 15, 15, -66, -66},
+                      // Twips per pixel round half to even first: 14.5 to 14, 15.5 to 16.
+                      ScreenCase{"TwipsPerPixelRoundFirst", 12000, 9000, 14.5f, 15.5f, -857, -562}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- What reaches the window ------------------------------------------------------------------
 
