@@ -62,6 +62,8 @@ public:
     // How the client area reaches the screen.
     PresenterPath presenterPath() const;
     QMargins frame() const { return m_geometry.frame(); }
+    // Where the program has the window, in pixels; Qt and the window manager follow it.
+    const WindowGeometry& geometry() const { return m_geometry; }
     // Gives Qt the geometry and showing that handlers asked for, and presents what they drew.
     void settle();
     // The window manager has told the frame around the window.

@@ -159,6 +159,8 @@ std::uint32_t onScreen(gdi::COLORREF colour) {
 constexpr gdi::COLORREF kSky = gdi::RGB(24, 186, 239);
 constexpr gdi::COLORREF kBall = gdi::RGB(250, 20, 40);
 constexpr int kWaitMs = 8000;
+// How long a busy window manager takes to carry out a request.
+constexpr int kSlowWindowManagerMs = 300;
 
 class QtWindowSystemTest : public ::testing::Test {
 protected:
@@ -171,6 +173,7 @@ protected:
     }
 
     void TearDown() override {
+        if (m_session != nullptr) m_session->resumeWindowManager();
         m_system.reset();
         QTest::qWait(1);  // deferred deletions
     }
@@ -186,16 +189,25 @@ protected:
         return xcb_window_t(form.window()->winId());
     }
 
-    // Shows the form and waits until it is mapped, framed, painted and active.
+    // Whether the window stands where the program has it: the window manager has told the
+    // frame and carried out the last geometry request, and Qt has seen the outcome.
+    bool settled(const QtForm& form) const {
+        const xcb_window_t window = windowOf(form);
+        const auto extents = m_session->cardinals(window, "_NET_FRAME_EXTENTS");
+        const QRect inner = form.geometry().inner();
+        return extents.size() == 4 &&
+               form.frame() ==
+                   QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])) &&
+               m_session->geometry(window) == inner && form.window()->geometry() == inner;
+    }
+
+    // Shows the form and waits until it is mapped, painted, active and settled.
     void showAndWait(QtForm& form, Recorder& events) {
         form.Show();
         const xcb_window_t window = windowOf(form);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                const auto extents = m_session->cardinals(window, "_NET_FRAME_EXTENTS");
-                return form.window()->windowHandle()->isExposed() && extents.size() == 4 &&
-                       form.frame() == QMargins(int(extents[0]), int(extents[2]), int(extents[1]),
-                                                int(extents[3])) &&
+                return form.window()->windowHandle()->isExposed() &&
                        (events.paints > 0 || !form.definition().controls.empty());
             },
             kWaitMs))
@@ -208,8 +220,12 @@ protected:
                 [&] { return QApplication::activeWindow() == form.window(); }, kWaitMs))
                 << "the window did not become active";
         }
-        // Let the window manager's last answers arrive.
-        QTest::qWait(100);
+        // The frame may have been told late, after the window was placed with an estimate;
+        // the window then follows once the window manager gets to it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(form); }, kWaitMs))
+            << "the window did not settle: "
+            << qPrintable(QDebug::toString(m_session->geometry(window))) << " against "
+            << qPrintable(QDebug::toString(form.geometry().inner()));
     }
 
     // Where the client area's pixel (0, 0) is on the screen.
@@ -259,17 +275,12 @@ TEST_F(QtWindowSystemTest, SizeWritesRoundToPixelsAndRaiseResizeInsideTheWrite) 
     EXPECT_EQ(form.ScaleWidth(), float((915 - frame.left() - frame.right()) * 15));
 }
 
-TEST_F(QtWindowSystemTest, OuterMeasuresAreTheWindowWithTheWindowManagersFrame) {
-    Recorder events;
-    QtForm& form = load(mainDefinition(), events);
-    form.Width(13714);
-    form.Height(8571);
-    form.Move(3000, 1500);
-    showAndWait(form, events);
-
-    const xcb_window_t window = windowOf(form);
-    const auto extents = m_session->cardinals(window, "_NET_FRAME_EXTENTS");  // l, r, t, b
-    const QRect inner = m_session->geometry(window);
+// The outer measures after Width(13714), Height(8571) and Move(3000, 1500), whatever frame the
+// window manager has told.
+void expectOuterMeasures(XSession& session, const QtForm& form) {
+    const auto window = xcb_window_t(form.window()->winId());
+    const auto extents = session.cardinals(window, "_NET_FRAME_EXTENTS");  // l, r, t, b
+    const QRect inner = session.geometry(window);
     ASSERT_EQ(extents.size(), 4u);
     EXPECT_EQ(inner.width() + int(extents[0] + extents[1]), 914);
     EXPECT_EQ(inner.height() + int(extents[2] + extents[3]), 571);
@@ -282,6 +293,41 @@ TEST_F(QtWindowSystemTest, OuterMeasuresAreTheWindowWithTheWindowManagersFrame) 
     EXPECT_EQ(form.ScaleWidth(), float(inner.width() * 15));
     EXPECT_EQ(form.ScaleHeight(), float((inner.height() - form.clientArea()->y()) * 15));
     EXPECT_EQ(form.clientArea()->height() * 15, int(form.ScaleHeight()));
+}
+
+TEST_F(QtWindowSystemTest, OuterMeasuresAreTheWindowWithTheWindowManagersFrame) {
+    Recorder events;
+    QtForm& form = load(mainDefinition(), events);
+    form.Width(13714);
+    form.Height(8571);
+    form.Move(3000, 1500);
+    showAndWait(form, events);
+    expectOuterMeasures(*m_session, form);
+}
+
+TEST_F(QtWindowSystemTest, OuterMeasuresHoldWhenTheWindowManagerTellsTheFrameLate) {
+    // A busy window manager: the frame request waits, so the window is placed and shown with
+    // the estimated frame, and the correction that follows the answer is carried out late.
+    m_session->pauseWindowManager();
+    Recorder events;
+    QtForm& form = load(mainDefinition(), events);
+    form.Width(13714);
+    form.Height(8571);
+    form.Move(3000, 1500);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.window()->isVisible(); }, kWaitMs));
+    xcb_flush(m_system->x11Connection());
+    // The window manager answers and maps the window; the program has not yet looked.
+    m_session->resumeWindowManager();
+    ASSERT_TRUE(m_session->awaitManaged(windowOf(form), kWaitMs)) << "the window was not managed";
+    m_session->pauseWindowManager();
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, [&] { m_session->resumeWindowManager(); });
+    later.start(kSlowWindowManagerMs);
+
+    showAndWait(form, events);
+    expectOuterMeasures(*m_session, form);
 }
 
 TEST_F(QtWindowSystemTest, ResizeByTheUserOrTheWindowManagerRaisesResizeAndTheOwnerSnapsBack) {

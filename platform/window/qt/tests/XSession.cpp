@@ -18,6 +18,7 @@ namespace platform::qt::testing {
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(15);
+constexpr auto kAskAgainAfter = std::chrono::milliseconds(50);
 
 template <typename Reply>
 std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
@@ -140,15 +141,40 @@ bool XSession::start() {
         return false;
     }
     m_manager = spawn({"openbox", "--sm-disable"}, m_display);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!cardinals(m_root, "_NET_SUPPORTING_WM_CHECK").empty()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (windowManagerServes(deadline)) return true;
     m_problem = "openbox did not start on " + m_display;
     return false;
 }
 
+bool XSession::windowManagerServes(std::chrono::steady_clock::time_point deadline) {
+    // openbox announces itself before it has read its theme and entered its event loop, and
+    // drops what is sent to it in between: a frame request of a window made then is never
+    // answered. The session is ready once a request of its own has been answered.
+    while (cardinals(m_root, "_NET_SUPPORTING_WM_CHECK").empty()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const xcb_window_t probe = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        askWindowManager(probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+        // A request that reached the event loop is answered within milliseconds; one that was
+        // dropped is asked again.
+        const auto asked = std::chrono::steady_clock::now();
+        while (!answered && std::chrono::steady_clock::now() - asked < kAskAgainAfter) {
+            answered = cardinals(probe, "_NET_FRAME_EXTENTS").size() == 4;
+            if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    xcb_destroy_window(m_connection, probe);
+    xcb_flush(m_connection);
+    return answered;
+}
+
 void XSession::stop() {
+    resumeWindowManager();
     if (m_connection != nullptr) xcb_disconnect(m_connection);
     m_connection = nullptr;
     terminate(m_manager);
@@ -254,6 +280,37 @@ void XSession::userActivate(xcb_window_t window) const {
 
 void XSession::userClose(xcb_window_t window) const {
     askWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2});
+}
+
+void XSession::pauseWindowManager() {
+    if (m_manager <= 0 || m_managerPaused) return;
+    kill(m_manager, SIGSTOP);
+    int status = 0;
+    while (waitpid(m_manager, &status, WUNTRACED) == m_manager && !WIFSTOPPED(status)) {
+    }
+    m_managerPaused = true;
+}
+
+void XSession::resumeWindowManager() {
+    if (m_manager <= 0 || !m_managerPaused) return;
+    kill(m_manager, SIGCONT);
+    m_managerPaused = false;
+}
+
+bool XSession::awaitManaged(xcb_window_t window, int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto attributes = owned(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        const auto focus = owned(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && focus &&
+            focus->focus == window && cardinals(window, "_NET_FRAME_EXTENTS").size() == 4) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 }  // namespace platform::qt::testing

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <QRect>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,9 +51,19 @@ public:
     void userActivate(xcb_window_t window) const;
     void userClose(xcb_window_t window) const;
 
+    // --- A slow window manager -------------------------------------------------------------
+    // Stops the window manager until resumeWindowManager(); returns once it has stopped, so
+    // nothing sent to it from then on is handled before the resume.
+    void pauseWindowManager();
+    void resumeWindowManager();
+    // Waits, without running the caller's event loop, until the window is mapped, framed and
+    // has the input focus. False when that does not happen within `timeoutMs`.
+    bool awaitManaged(xcb_window_t window, int timeoutMs) const;
+
 private:
     xcb_atom_t atom(const char* name) const;
     bool start();
+    bool windowManagerServes(std::chrono::steady_clock::time_point deadline);
     void stop();
 
     bool m_installed = false;
@@ -60,6 +71,7 @@ private:
     std::string m_display;
     pid_t m_server = -1;
     pid_t m_manager = -1;
+    bool m_managerPaused = false;
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
 };
