@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 
 #include "platform/window/qt/tests/XSession.h"
@@ -244,36 +245,53 @@ protected:
 
 // --- Geometry -----------------------------------------------------------------------------------
 
-TEST_F(QtWindowSystemTest, SizeWritesRoundToPixelsAndRaiseResizeInsideTheWrite) {
+// Rows of a table of cases run as tests of their own, named by their `name`.
+template <typename Case>
+class Rows : public QtWindowSystemTest, public ::testing::WithParamInterface<Case> {};
+
+template <typename Case>
+std::string rowName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+struct WidthWrite {
+    const char* name;
+    float earlier;  // written first, when not 0
+    float width;
+    float readsBack;
+    bool resizes;
+    friend void PrintTo(const WidthWrite& row, std::ostream* out) { *out << row.name; }
+};
+
+using SizeWrites = Rows<WidthWrite>;
+
+TEST_P(SizeWrites, RoundToPixelsAndRaiseResizeInsideTheWrite) {
+    const WidthWrite& write = GetParam();
     Recorder events;
     QtForm& form = load(mainDefinition(), events);
+    if (write.earlier != 0) form.Width(write.earlier);
     float widthInsideResize = 0;
     events.onResize = [&] { widthInsideResize = form.Width(); };
 
-    struct Write {
-        float width;
-        float readsBack;
-        bool resizes;
-    };
-    // 15 twips a pixel: 13714 is 914.27 pixels, 13717.5 an exact half that goes to even 914.
-    const Write writes[] = {
-        {13714, 13710, true},
-        {13714, 13710, false},
-        {13717.5f, 13710, false},
-        {13723, 13725, true},
-    };
-    for (const Write& write : writes) {
-        const int before = events.resizes;
-        form.Width(write.width);
-        EXPECT_EQ(form.Width(), write.readsBack) << "wrote " << write.width;
-        EXPECT_EQ(events.resizes - before, write.resizes ? 1 : 0) << "wrote " << write.width;
-        if (write.resizes) {
-            EXPECT_EQ(widthInsideResize, write.readsBack);
-        }
+    const int before = events.resizes;
+    form.Width(write.width);
+    EXPECT_EQ(form.Width(), write.readsBack);
+    EXPECT_EQ(events.resizes - before, write.resizes ? 1 : 0);
+    if (write.resizes) {
+        EXPECT_EQ(widthInsideResize, write.readsBack);
     }
     const QMargins frame = form.frame();
-    EXPECT_EQ(form.ScaleWidth(), float((915 - frame.left() - frame.right()) * 15));
+    EXPECT_EQ(form.ScaleWidth(),
+              float((int(write.readsBack) / 15 - frame.left() - frame.right()) * 15));
 }
+
+// 15 twips a pixel: 13714 is 914.27 pixels, 13717.5 an exact half that goes to even 914.
+INSTANTIATE_TEST_SUITE_P(QtWindowSystemTest, SizeWrites,
+                         ::testing::Values(WidthWrite{"NearestPixel", 0, 13714, 13710, true},
+                                           WidthWrite{"SameAgain", 13714, 13714, 13710, false},
+                                           WidthWrite{"HalfToEven", 13714, 13717.5f, 13710, false},
+                                           WidthWrite{"NextPixel", 13714, 13723, 13725, true}),
+                         rowName<WidthWrite>);
 
 // The outer measures after Width(13714), Height(8571) and Move(3000, 1500), whatever frame the
 // window manager has told.
@@ -330,7 +348,22 @@ TEST_F(QtWindowSystemTest, OuterMeasuresHoldWhenTheWindowManagerTellsTheFrameLat
     expectOuterMeasures(*m_session, form);
 }
 
-TEST_F(QtWindowSystemTest, ResizeByTheUserOrTheWindowManagerRaisesResizeAndTheOwnerSnapsBack) {
+using UserAction = std::function<void(const XSession&, xcb_window_t, const QRect& stored)>;
+
+struct UserResize {
+    const char* name;
+    UserAction act;
+    bool afterDrag;  // the drag's case runs first, on the same window
+    friend void PrintTo(const UserResize& row, std::ostream* out) { *out << row.name; }
+};
+
+using ResizeByTheUserOrTheWindowManager = Rows<UserResize>;
+
+void drag(const XSession& session, xcb_window_t window, const QRect& stored) {
+    session.userResize(window, stored.width() - 120, stored.height() - 80);
+}
+
+TEST_P(ResizeByTheUserOrTheWindowManager, RaisesResizeAndTheOwnerSnapsBack) {
     Recorder events;
     QtForm& form = load(mainDefinition(), events);
     form.Width(9000);
@@ -345,30 +378,34 @@ TEST_F(QtWindowSystemTest, ResizeByTheUserOrTheWindowManagerRaisesResizeAndTheOw
     const xcb_window_t window = windowOf(form);
     const QRect stored = m_session->geometry(window);
 
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-    };
-    const Case cases[] = {
-        {"drag",
-         [&] { m_session->userResize(window, stored.width() - 120, stored.height() - 80); }},
-        // The form has no maximise button, but a window manager may offer it anyway.
-        {"maximise", [&] { m_session->userMaximise(window); }},
-    };
-    for (const Case& item : cases) {
+    std::vector<UserAction> actions;
+    if (GetParam().afterDrag) actions.emplace_back(drag);
+    actions.push_back(GetParam().act);
+    for (const UserAction& act : actions) {
         const int before = events.resizes;
-        item.act();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return events.resizes > before; }, kWaitMs)) << item.name;
+        act(*m_session, window, stored);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events.resizes > before; }, kWaitMs));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return m_session->geometry(window) == stored && form.WindowState() == vbNormal; },
             kWaitMs))
-            << item.name << ": the window kept the new size: "
+            << "the window kept the new size: "
             << qPrintable(QDebug::toString(m_session->geometry(window))) << " against "
             << qPrintable(QDebug::toString(stored)) << ", state " << form.WindowState();
-        EXPECT_EQ(form.Width(), 9000) << item.name;
-        EXPECT_EQ(form.Height(), 6000) << item.name;
+        EXPECT_EQ(form.Width(), 9000);
+        EXPECT_EQ(form.Height(), 6000);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(QtWindowSystemTest, ResizeByTheUserOrTheWindowManager,
+                         ::testing::Values(UserResize{"Drag", drag, false},
+                                           // The form has no maximise button, but a window manager
+                                           // may offer it anyway.
+                                           UserResize{
+                                               "Maximise",
+                                               [](const XSession& session, xcb_window_t window,
+                                                  const QRect&) { session.userMaximise(window); },
+                                               true}),
+                         rowName<UserResize>);
 
 TEST_F(QtWindowSystemTest, MinimisedFormRefusesWritesAndReportsItsNormalRectangle) {
     Recorder events;
@@ -401,31 +438,45 @@ TEST_F(QtWindowSystemTest, MinimisedFormRefusesWritesAndReportsItsNormalRectangl
 
 // --- Frame styles --------------------------------------------------------------------------------
 
-TEST_F(QtWindowSystemTest, FrameStylesReachTheWindowManager) {
+struct FrameStyleCase {
+    const char* name;  // of the form checked, with the main window and the dialog both shown
+    bool resizable;
+    bool inTaskbar;
+    friend void PrintTo(const FrameStyleCase& row, std::ostream* out) { *out << row.name; }
+};
+
+using FrameStyles = Rows<FrameStyleCase>;
+
+TEST_P(FrameStyles, ReachTheWindowManager) {
+    const FrameStyleCase& expected = GetParam();
     Recorder mainEvents, dialogEvents;
     QtForm& main = load(mainDefinition(), mainEvents);
     QtForm& dialog = load(dialogDefinition(), dialogEvents);
     showAndWait(main, mainEvents);
     showAndWait(dialog, dialogEvents);
 
-    struct Expected {
-        QtForm& form;
-        bool resizable;
-        bool inTaskbar;
+    const QtForm& form = expected.name == std::string("Main") ? main : dialog;
+    const auto actions = m_session->atomNames(windowOf(form), "_NET_WM_ALLOWED_ACTIONS");
+    const auto states = m_session->atomNames(windowOf(form), "_NET_WM_STATE");
+    const auto has = [](const std::vector<std::string>& names, const char* wanted) {
+        return std::find(names.begin(), names.end(), wanted) != names.end();
     };
-    for (const Expected& expected : {Expected{main, true, true}, Expected{dialog, false, false}}) {
-        const std::string name = expected.form.definition().name;
-        const auto actions =
-            m_session->atomNames(windowOf(expected.form), "_NET_WM_ALLOWED_ACTIONS");
-        const auto states = m_session->atomNames(windowOf(expected.form), "_NET_WM_STATE");
-        const auto has = [](const std::vector<std::string>& names, const char* wanted) {
-            return std::find(names.begin(), names.end(), wanted) != names.end();
-        };
-        EXPECT_EQ(has(actions, "_NET_WM_ACTION_RESIZE"), expected.resizable) << name;
-        EXPECT_TRUE(has(actions, "_NET_WM_ACTION_CLOSE")) << name;
-        EXPECT_EQ(has(states, "_NET_WM_STATE_SKIP_TASKBAR"), !expected.inTaskbar) << name;
-    }
-    // The dialog's client area is its fixed size, and its button has the focus.
+    EXPECT_EQ(has(actions, "_NET_WM_ACTION_RESIZE"), expected.resizable);
+    EXPECT_TRUE(has(actions, "_NET_WM_ACTION_CLOSE"));
+    EXPECT_EQ(has(states, "_NET_WM_STATE_SKIP_TASKBAR"), !expected.inTaskbar);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtWindowSystemTest, FrameStyles,
+                         ::testing::Values(FrameStyleCase{"Main", true, true},
+                                           FrameStyleCase{"Dialog", false, false}),
+                         rowName<FrameStyleCase>);
+
+TEST_F(QtWindowSystemTest, FixedDialogHasItsClientSizeAndItsButtonTheFocus) {
+    Recorder mainEvents, dialogEvents;
+    QtForm& main = load(mainDefinition(), mainEvents);
+    QtForm& dialog = load(dialogDefinition(), dialogEvents);
+    showAndWait(main, mainEvents);
+    showAndWait(dialog, dialogEvents);
     EXPECT_EQ(dialog.ScaleWidth(), 3855);
     EXPECT_EQ(dialog.ScaleHeight(), 1710);
     EXPECT_NE(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr);
@@ -433,37 +484,40 @@ TEST_F(QtWindowSystemTest, FrameStylesReachTheWindowManager) {
 
 // --- Menus ---------------------------------------------------------------------------------------
 
-TEST_F(QtWindowSystemTest, HiddenOrDisabledItemDeliversNoClickFromItsShortcut) {
+struct ItemState {
+    const char* name;
+    bool enabled;
+    bool visible;
+    bool delivers;
+    friend void PrintTo(const ItemState& row, std::ostream* out) { *out << row.name; }
+};
+
+using ItemShortcut = Rows<ItemState>;
+
+TEST_P(ItemShortcut, DeliversAClickOnlyWhenTheItemIsVisibleAndEnabled) {
+    const ItemState& item = GetParam();
     Recorder events;
     QtForm& form = load(mainDefinition(), events);
     showAndWait(form, events);
 
-    struct Case {
-        const char* name;
-        bool enabled;
-        bool visible;
-        bool delivers;
-    };
-    const Case cases[] = {
-        {"usable", true, true, true},
-        {"disabled", false, true, false},
-        {"hidden", true, false, false},
-    };
-    for (const Case& item : cases) {
-        form.Menu("m_begin", 2).Enabled(item.enabled);
-        form.Menu("m_begin", 2).Visible(item.visible);
-        events.clicks.clear();
-        // Ctrl+E always delivers: once its click is in, Ctrl+B's would be too.
-        ASSERT_EQ(m_session->run({"xdotool", "key", "--clearmodifiers", "ctrl+b", "ctrl+e"}), 0);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !events.clicks.empty() && events.clicks.back() == "exit(6)"; }, kWaitMs))
-            << item.name;
-        const std::vector<std::string> expected =
-            item.delivers ? std::vector<std::string>{"m_begin(2)", "exit(6)"}
-                          : std::vector<std::string>{"exit(6)"};
-        EXPECT_EQ(events.clicks, expected) << item.name;
-    }
+    form.Menu("m_begin", 2).Enabled(item.enabled);
+    form.Menu("m_begin", 2).Visible(item.visible);
+    events.clicks.clear();
+    // Ctrl+E always delivers: once its click is in, Ctrl+B's would be too.
+    ASSERT_EQ(m_session->run({"xdotool", "key", "--clearmodifiers", "ctrl+b", "ctrl+e"}), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !events.clicks.empty() && events.clicks.back() == "exit(6)"; }, kWaitMs));
+    const std::vector<std::string> expected =
+        item.delivers ? std::vector<std::string>{"m_begin(2)", "exit(6)"}
+                      : std::vector<std::string>{"exit(6)"};
+    EXPECT_EQ(events.clicks, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(QtWindowSystemTest, ItemShortcut,
+                         ::testing::Values(ItemState{"Usable", true, true, true},
+                                           ItemState{"Disabled", false, true, false},
+                                           ItemState{"Hidden", true, false, false}),
+                         rowName<ItemState>);
 
 TEST_F(QtWindowSystemTest, ChoosingAnItemLeavesItsCheckMarkToTheProgram) {
     Recorder events;
@@ -561,7 +615,7 @@ TEST_P(Presenting, UnpaintedClientAreaShowsTheBackgroundAlsoWhereItGrew) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Presenting,
+INSTANTIATE_TEST_SUITE_P(QtWindowSystemTest, Presenting,
                          ::testing::Values(Presentation::Automatic, Presentation::X11WithoutShare,
                                            Presentation::Painted),
                          pathName);
@@ -600,44 +654,46 @@ TEST_F(QtWindowSystemTest, ClosingTheLastFormEndsTheEventLoop) {
     EXPECT_EQ(dialogEvents.unloads, 1);
 }
 
-TEST_F(QtWindowSystemTest, EndOrAnEscapedExceptionStopsAllDelivery) {
-    struct Case {
-        const char* name;
-        std::function<void(QtWindowSystem&)> inTimer;
-        int status;
-        std::string standardError;
-    };
-    const Case cases[] = {
-        {"End", [](QtWindowSystem& system) { system.End(); }, 0, ""},
-        {"Exception", [](QtWindowSystem&) { throw std::runtime_error("boom"); },
-         QtWindowSystem::kErrorStatus, "moravel: boom\n"},
-    };
-    for (const Case& item : cases) {
-        m_system.reset();
-        m_system = std::make_unique<QtWindowSystem>();
-        Recorder events;
-        QtForm& form = load(mainDefinition(), events);
-        events.onTimer = [&] { item.inTimer(*m_system); };
-        QTimer::singleShot(kWaitMs, [] { QCoreApplication::exit(99); });
+struct Ending {
+    const char* name;
+    std::function<void(QtWindowSystem&)> inTimer;
+    int status;
+    std::string standardError;
+    friend void PrintTo(const Ending& row, std::ostream* out) { *out << row.name; }
+};
 
-        ::testing::internal::CaptureStderr();
-        const int status = m_system->run([&] {
-            form.Show();
-            form.TimerEnabled(true);
-        });
-        const std::string written = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, item.status) << item.name;
-        EXPECT_NE(written.find(item.standardError), std::string::npos)
-            << item.name << ": " << written;
-        if (item.standardError.empty()) {
-            EXPECT_EQ(written.find("moravel:"), std::string::npos);
-        }
+using EndOrAnEscapedException = Rows<Ending>;
 
-        // Nothing more arrives, though the timer was left enabled.
-        QTest::qWait(100);
-        EXPECT_EQ(events.timers, 1) << item.name;
+TEST_P(EndOrAnEscapedException, StopsAllDelivery) {
+    const Ending& item = GetParam();
+    Recorder events;
+    QtForm& form = load(mainDefinition(), events);
+    events.onTimer = [&] { item.inTimer(*m_system); };
+    QTimer::singleShot(kWaitMs, [] { QCoreApplication::exit(99); });
+
+    ::testing::internal::CaptureStderr();
+    const int status = m_system->run([&] {
+        form.Show();
+        form.TimerEnabled(true);
+    });
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, item.status);
+    EXPECT_NE(written.find(item.standardError), std::string::npos) << written;
+    if (item.standardError.empty()) {
+        EXPECT_EQ(written.find("moravel:"), std::string::npos);
     }
+
+    // Nothing more arrives, though the timer was left enabled.
+    QTest::qWait(100);
+    EXPECT_EQ(events.timers, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    QtWindowSystemTest, EndOrAnEscapedException,
+    ::testing::Values(Ending{"End", [](QtWindowSystem& system) { system.End(); }, 0, ""},
+                      Ending{"Exception", [](QtWindowSystem&) { throw std::runtime_error("boom"); },
+                             QtWindowSystem::kErrorStatus, "moravel: boom\n"}),
+    rowName<Ending>);
 
 }  // namespace
 }  // namespace platform::qt
