@@ -2,9 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
-#include <QKeySequence>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "platform/numeric/Numeric.h"
 #include "platform/window/qt/FormWindow.h"
 #include "platform/window/qt/PaintedClientArea.h"
+#include "platform/window/qt/QtMenuBar.h"
 #include "platform/window/qt/QtWindowSystem.h"
 #include "platform/window/qt/X11.h"
 #include "platform/window/qt/X11ClientArea.h"
@@ -150,50 +149,9 @@ void QtForm::createWindow(const QFont& font) {
 }
 
 void QtForm::createMenu(const QFont& font) {
-    if (m_definition.menu.empty()) return;
-    m_menuBar = new QMenuBar(m_window);
-    m_menuBar->setNativeMenuBar(false);
-    m_menuBar->setFont(font);
-
-    // open[k] holds the items of level k + 2; the menu bar holds level 1.
-    std::vector<QMenu*> open;
-    const auto& items = m_definition.menu;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const MenuItemDefinition& item = items[i];
-        if (item.level < 1 || std::size_t(item.level) > open.size() + 1) {
-            throw std::invalid_argument("menu item " + item.name + " at level " +
-                                        std::to_string(item.level) + " has no menu to go in");
-        }
-        open.resize(std::size_t(item.level) - 1);
-        const QString caption = QString::fromStdString(item.caption);
-        const bool holdsMenu = i + 1 < items.size() && items[i + 1].level > item.level;
-
-        QAction* action = nullptr;
-        if (holdsMenu) {
-            QMenu* menu =
-                open.empty() ? m_menuBar->addMenu(caption) : open.back()->addMenu(caption);
-            menu->setFont(font);
-            action = menu->menuAction();
-            open.push_back(menu);
-        } else if (item.caption == "-") {
-            action = open.empty() ? m_menuBar->addSeparator() : open.back()->addSeparator();
-        } else {
-            action = open.empty() ? m_menuBar->addAction(caption) : open.back()->addAction(caption);
-            if (!item.shortcut.empty()) {
-                action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut),
-                                                 QKeySequence::PortableText));
-            }
-        }
-        std::function<void()> shown;
-        if (item.level == 1) shown = [this] { menuBarChanged(); };
-        m_items.push_back(std::make_unique<QtMenuItem>(item, action, std::move(shown)));
-        QtMenuItem* created = m_items.back().get();
-        if (!holdsMenu && item.caption != "-") {
-            QObject::connect(action, &QAction::triggered, action,
-                             [this, created] { menuTriggered(*created); });
-        }
-    }
-    m_menuBar->ensurePolished();
+    m_menuBar = buildMenuBar(
+        m_window, m_definition.menu, font,
+        {[this](QtMenuItem& item) { menuTriggered(item); }, [this] { menuBarChanged(); }}, m_items);
 }
 
 bool QtForm::presentsDirectly() const {
