@@ -281,8 +281,8 @@ TEST_P(SizeWrites, RoundToPixelsAndRaiseResizeInsideTheWrite) {
         EXPECT_EQ(widthInsideResize, write.readsBack);
     }
     const QMargins frame = form.frame();
-    EXPECT_EQ(form.ScaleWidth(),
-              float((int(write.readsBack) / 15 - frame.left() - frame.right()) * 15));
+    const int outerPixels = int(write.readsBack) / 15;
+    EXPECT_EQ(form.ScaleWidth(), float((outerPixels - frame.left() - frame.right()) * 15));
 }
 
 // 15 twips a pixel: 13714 is 914.27 pixels, 13717.5 an exact half that goes to even 914.
