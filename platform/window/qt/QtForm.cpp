@@ -208,7 +208,7 @@ void QtForm::placeFromDefinition() {
     if (m_frameAsked) {
         const auto window = xcb_window_t(m_window->winId());
         if (auto told = x11::awaitFrameExtents(m_system.x11Connection(), window, kFrameAnswerMs)) {
-            frame = *told;
+            frame = logical(*told);
             m_system.frameSeen(frame);
         }
     }
@@ -217,8 +217,10 @@ void QtForm::placeFromDefinition() {
     // The definition places the client area; the menu bar sits above it.
     const int clientWidth = std::max(0, pixelsX(m_definition.clientWidth));
     const int menu = menuHeight(clientWidth);
-    const QRect inner(pixelsX(m_definition.clientLeft), pixelsY(m_definition.clientTop) - menu,
-                      clientWidth, std::max(0, pixelsY(m_definition.clientHeight)) + menu);
+    const QPoint origin = m_system.origin();
+    const QRect inner(origin.x() + pixelsX(m_definition.clientLeft),
+                      origin.y() + pixelsY(m_definition.clientTop) - menu, clientWidth,
+                      std::max(0, pixelsY(m_definition.clientHeight)) + menu);
     m_geometry.place(inner);
     geometryChanged();
 }
@@ -255,6 +257,13 @@ float QtForm::twipsY(int pixels) const {
     return float(double(pixels) * m_system.ScreenInfo().TwipsPerPixelY());
 }
 
+QMargins QtForm::logical(const QMargins& devicePixels) const {
+    const qreal ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
+    if (ratio == 1.0) return devicePixels;
+    return {qRound(devicePixels.left() / ratio), qRound(devicePixels.top() / ratio),
+            qRound(devicePixels.right() / ratio), qRound(devicePixels.bottom() / ratio)};
+}
+
 int QtForm::menuHeight(int width) const {
     if (m_menuBar == nullptr) return 0;
     if (width != m_menuWidth) {
@@ -278,10 +287,10 @@ float QtForm::Height() const {
     return twipsY(m_geometry.outer().height());
 }
 float QtForm::Left() const {
-    return twipsX(m_geometry.outer().x());
+    return twipsX(m_geometry.outer().x() - m_system.origin().x());
 }
 float QtForm::Top() const {
-    return twipsY(m_geometry.outer().y());
+    return twipsY(m_geometry.outer().y() - m_system.origin().y());
 }
 float QtForm::ScaleWidth() const {
     return twipsX(clientSize().width());
@@ -309,7 +318,15 @@ void QtForm::resizeOuter(QSize outer) {
 
 void QtForm::Move(float left, float top) {
     if (!live() || minimised()) return;
-    m_geometry.move({pixelsX(left), pixelsY(top)});
+    m_geometry.move(m_system.origin() + QPoint(pixelsX(left), pixelsY(top)));
+    geometryChanged();
+}
+
+void QtForm::moveOnto(const QRect& monitor) {
+    if (!live() || minimised()) return;
+    const QSize outer = m_geometry.outer().size();
+    m_geometry.move(monitor.topLeft() + QPoint((monitor.width() - outer.width()) / 2,
+                                               (monitor.height() - outer.height()) / 2));
     geometryChanged();
 }
 
@@ -473,6 +490,7 @@ void QtForm::geometryReported() {
     const QSize outerBefore = m_geometry.outer().size();
     const QSize clientBefore = clientSize();
     if (!m_geometry.reported(m_window->geometry(), now())) return;
+    m_system.formPlaced(*this);
     const QSize client = clientSize();
     clipDrawing(client);
     if (m_geometry.outer().size() != outerBefore || client != clientBefore) resizeRaised();

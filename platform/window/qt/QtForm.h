@@ -68,6 +68,10 @@ public:
     void settle();
     // The window manager has told the frame around the window.
     void frameReported(const QMargins& frame);
+    // The one place where the X server's device pixels become logical ones.
+    QMargins logical(const QMargins& devicePixels) const;
+    // The window's centre is on no monitor any more: it goes to the middle of `monitor`.
+    void moveOnto(const QRect& monitor);
     // The menu bar's height at a window width in pixels; 0 without a menu.
     int menuHeight(int width) const;
     void stopTimer();

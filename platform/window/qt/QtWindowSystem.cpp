@@ -16,13 +16,20 @@ namespace {
 
 constexpr float kTwipsPerInch = 1440;
 
-FixedScreen primaryScreen() {
+MonitorScreen primaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) throw std::runtime_error("no screen");
     const float perPixelX = kTwipsPerInch / float(screen->logicalDotsPerInchX());
     const float perPixelY = kTwipsPerInch / float(screen->logicalDotsPerInchY());
-    return FixedScreen(float(screen->size().width()) * perPixelX,
-                       float(screen->size().height()) * perPixelY, perPixelX, perPixelY);
+    return MonitorScreen(screen->geometry(), perPixelX, perPixelY);
+}
+
+// The monitor that holds a point of the virtual desktop; null when none does.
+const QScreen* monitorAt(QPoint point) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(point)) return screen;
+    }
+    return nullptr;
 }
 
 // Tells the window system when the window manager changes a window's frame extents.
@@ -60,6 +67,19 @@ QtWindowSystem::QtWindowSystem(QIcon icon, Presentation presentation)
         m_frameWatcher =
             std::make_unique<FrameWatcher>(*this, x11::atom(m_connection, "_NET_FRAME_EXTENTS"));
         QCoreApplication::instance()->installNativeEventFilter(m_frameWatcher.get());
+    }
+    auto* application = qGuiApp;
+    QObject::connect(application, &QGuiApplication::screenAdded, &m_context,
+                     [this](QScreen* added) {
+                         QObject::connect(added, &QScreen::geometryChanged, &m_context,
+                                          [this] { monitorsChanged(); });
+                         monitorsChanged();
+                     });
+    QObject::connect(application, &QGuiApplication::screenRemoved, &m_context,
+                     [this] { monitorsChanged(); });
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QObject::connect(screen, &QScreen::geometryChanged, &m_context,
+                         [this] { monitorsChanged(); });
     }
     installScreen(&m_screen);
     installApp(&m_app);
@@ -153,10 +173,43 @@ void QtWindowSystem::frameChanged(xcb_window_t window) {
             continue;
         }
         if (std::optional<QMargins> frame = x11::frameExtents(m_connection, window)) {
-            form.frameReported(*frame);
+            form.frameReported(form.logical(*frame));
         }
         return;
     }
+}
+
+const QtForm* QtWindowSystem::mainForm() const {
+    for (const auto& form : m_forms) {
+        if (form->loaded()) return form.get();
+    }
+    return nullptr;
+}
+
+void QtWindowSystem::formPlaced(const QtForm& form) {
+    if (&form != mainForm()) return;
+    const QScreen* monitor = monitorAt(form.geometry().outer().center());
+    if (monitor != nullptr) m_screen.monitor(monitor->geometry());
+}
+
+void QtWindowSystem::monitorsChanged() {
+    // Qt tells of a removed screen before it leaves the list.
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this] {
+            const QtForm* main = mainForm();
+            const QScreen* monitor =
+                main != nullptr ? monitorAt(main->geometry().outer().center()) : nullptr;
+            if (monitor == nullptr) monitor = QGuiApplication::primaryScreen();
+            if (monitor == nullptr) return;
+            m_screen.monitor(monitor->geometry());
+            for (const auto& form : m_forms) {
+                if (form->loaded() && monitorAt(form->geometry().outer().center()) == nullptr) {
+                    form->moveOnto(m_screen.monitor());
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void QtWindowSystem::unloaded(QtForm& /*form*/) {

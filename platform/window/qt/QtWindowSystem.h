@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +31,26 @@ enum class Presentation {
                       // server allows; Qt's painting elsewhere
     X11WithoutShare,  // straight into the X window on xcb, never through shared memory
     Painted,          // Qt's painting everywhere
+};
+
+// The screen the demonstration uses: one monitor of the virtual desktop, in logical pixels.
+// Its size follows the monitor; the twips per pixel stay as they were made.
+class MonitorScreen final : public Screen {
+public:
+    MonitorScreen(const QRect& monitor, float twipsPerPixelX, float twipsPerPixelY)
+        : m_monitor(monitor), m_tppx(twipsPerPixelX), m_tppy(twipsPerPixelY) {}
+    float Width() const override { return float(m_monitor.width()) * m_tppx; }
+    float Height() const override { return float(m_monitor.height()) * m_tppy; }
+    float TwipsPerPixelX() const override { return m_tppx; }
+    float TwipsPerPixelY() const override { return m_tppy; }
+
+    QRect monitor() const { return m_monitor; }
+    void monitor(const QRect& monitor) { m_monitor = monitor; }
+
+private:
+    QRect m_monitor;
+    float m_tppx;
+    float m_tppy;
 };
 
 class QtWindowSystem final : public WindowSystem {
@@ -67,13 +88,23 @@ public:
     void frameSeen(const QMargins& frame) { m_frameEstimate = frame; }
     // The window manager has changed a top-level X window's frame.
     void frameChanged(xcb_window_t window);
+    // Places in twips are relative to this point of the virtual desktop, in logical pixels:
+    // the top-left of the monitor the demonstration uses.
+    QPoint origin() const { return m_screen.monitor().topLeft(); }
+    // The window system has put a form somewhere else: the screen follows the monitor that
+    // holds the main window's centre.
+    void formPlaced(const QtForm& form);
 
 private:
     void settle();
+    // The first form loaded and not yet unloaded; null when there is none.
+    const QtForm* mainForm() const;
+    // Monitors came or went: the screen stays on a monitor, and so does every window.
+    void monitorsChanged();
     void fail(const char* what);
     void finish(int status);
 
-    FixedScreen m_screen;
+    MonitorScreen m_screen;
     FixedApp m_app;
     QIcon m_icon;
     Presentation m_presentation;
