@@ -23,6 +23,18 @@ bool hasDisplay() {
     return false;
 }
 
+// Where Xwayland is there, the window runs on X11: the window services need a window that
+// places and sizes itself, which Wayland does not offer. A platform the user chose stays.
+void choosePlatform() {
+    const auto set = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    if (!set("QT_QPA_PLATFORM") && set("DISPLAY") && set("WAYLAND_DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+}
+
 QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/moravel-%1.png").arg(size));
@@ -57,6 +69,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    choosePlatform();
     QApplication application(argc, argv);
     application.setApplicationName("moravel");
     platform::qt::QtWindowSystem system(programIcon());

@@ -30,9 +30,22 @@ void PaintedClientArea::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), palette().window());
         return;
     }
-    const QImage image(reinterpret_cast<const uchar*>(pixels.pixels), pixels.width, pixels.height,
-                       qsizetype(pixels.stride) * 4, QImage::Format_RGB32);
-    for (const QRect& area : event->region()) painter.drawImage(area.topLeft(), image, area);
+    const QRect inside = event->region().boundingRect() & QRect(0, 0, pixels.width, pixels.height);
+    if (m_opaque.width() < inside.width() || m_opaque.height() < inside.height()) {
+        m_opaque = QImage(inside.size().expandedTo(m_opaque.size()), QImage::Format_RGB32);
+    }
+    for (const QRect& painted : event->region()) {
+        const QRect area = painted & inside;
+        for (int row = 0; row < area.height(); ++row) {
+            const std::uint32_t* from =
+                pixels.pixels + std::ptrdiff_t(area.y() + row) * pixels.stride + area.x();
+            auto* to = reinterpret_cast<std::uint32_t*>(m_opaque.scanLine(row));
+            for (int column = 0; column < area.width(); ++column) {
+                to[column] = from[column] | 0xFF000000u;
+            }
+        }
+        painter.drawImage(area.topLeft(), m_opaque, QRect(QPoint(0, 0), area.size()));
+    }
 }
 
 }  // namespace platform::qt

@@ -258,10 +258,16 @@ float QtForm::twipsY(int pixels) const {
 }
 
 QMargins QtForm::logical(const QMargins& devicePixels) const {
-    const qreal ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
+    const double ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
     if (ratio == 1.0) return devicePixels;
-    return {qRound(devicePixels.left() / ratio), qRound(devicePixels.top() / ratio),
-            qRound(devicePixels.right() / ratio), qRound(devicePixels.bottom() / ratio)};
+    // Each side rounded, and each pair so that its sum is the pair's rounded: Qt puts the
+    // window inside at whole logical pixels, and the outer size must then miss the size
+    // written by less than a device pixel.
+    const auto pixels = [ratio](int device) { return numeric::roundToInt32(device / ratio); };
+    const int left = pixels(devicePixels.left());
+    const int top = pixels(devicePixels.top());
+    return {left, top, pixels(devicePixels.left() + devicePixels.right()) - left,
+            pixels(devicePixels.top() + devicePixels.bottom()) - top};
 }
 
 int QtForm::menuHeight(int width) const {
