@@ -63,10 +63,12 @@ class XSession:
         env.pop("WAYLAND_DISPLAY", None)
         return env
 
-    def start(self, command, with_display=True, quiet=False, **options):
+    def start(self, command, with_display=True, quiet=False, env=None, **options):
         # A quiet process's output goes nowhere, so that a full pipe can never stall it.
         output = subprocess.DEVNULL if quiet else subprocess.PIPE
-        process = subprocess.Popen(command, env=self.environment() if with_display else None,
+        if env is None and with_display:
+            env = self.environment()
+        process = subprocess.Popen(command, env=env,
                                    stdin=subprocess.DEVNULL, stdout=output, stderr=output,
                                    text=True, start_new_session=True, **options)
         self.processes.append(process)
