@@ -563,10 +563,17 @@ protected:
 TEST_P(Presenting, BlitIntoTheDcShowsOnTheScreen) {
     Recorder events;
     QtForm& form = load(mainDefinition(), events);
-    // The owner keeps no image: its paint handler fills the whole client area.
-    events.onPaint = [&] { fill(form.hDC(), QRect(0, 0, 2000, 2000), kSky); };
+    // The owner keeps no image: its paint handler redraws the whole client area, the ball
+    // included once the timer has drawn it (a late expose may come after the timer).
+    bool ballDrawn = false;
+    const QRect ball(10, 10, 40, 30);
+    events.onPaint = [&] {
+        fill(form.hDC(), QRect(0, 0, 2000, 2000), kSky);
+        if (ballDrawn) fill(form.hDC(), ball, kBall);
+    };
     events.onTimer = [&] {
-        fill(form.hDC(), QRect(10, 10, 40, 30), kBall);
+        ballDrawn = true;
+        fill(form.hDC(), ball, kBall);
         form.TimerEnabled(false);
     };
     showAndWait(form, events);
