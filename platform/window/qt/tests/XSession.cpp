@@ -13,12 +13,16 @@
 #include <memory>
 #include <thread>
 
+#include <xcb/xcbext.h>
+
 namespace platform::qt::testing {
 
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(15);
 constexpr auto kAskAgainAfter = std::chrono::milliseconds(50);
+// A server that does not answer a stopped window manager's peers this long is grabbed by it.
+constexpr auto kGrabbedAfter = std::chrono::milliseconds(200);
 
 template <typename Reply>
 std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
@@ -284,11 +288,44 @@ void XSession::userClose(xcb_window_t window) const {
 
 void XSession::pauseWindowManager() {
     if (m_manager <= 0 || m_managerPaused) return;
-    kill(m_manager, SIGSTOP);
-    int status = 0;
-    while (waitpid(m_manager, &status, WUNTRACED) == m_manager && !WIFSTOPPED(status)) {
+    // openbox grabs the server for a moment now and then; stopped inside such a grab it would
+    // stop every other client too. The pause holds once the server answers while it is stopped.
+    for (;;) {
+        kill(m_manager, SIGSTOP);
+        int status = 0;
+        while (waitpid(m_manager, &status, WUNTRACED) == m_manager && !WIFSTOPPED(status)) {
+        }
+        const auto cookie = xcb_get_input_focus(m_connection);
+        xcb_flush(m_connection);
+        if (answers(cookie.sequence, kGrabbedAfter)) break;
+        kill(m_manager, SIGCONT);
+        answers(cookie.sequence, std::chrono::milliseconds(-1));
     }
     m_managerPaused = true;
+}
+
+bool XSession::answers(unsigned int sequence, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+    for (;;) {
+        // Reading events brings the replies in as well; the observer wants no events.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) std::free(event);
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(m_connection, sequence, &reply, &error) != 0) {
+            std::free(reply);
+            std::free(error);
+            return true;
+        }
+        int wait = -1;
+        if (timeout.count() >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            wait = int(left.count());
+        }
+        poll(&readable, 1, wait);
+    }
 }
 
 void XSession::resumeWindowManager() {

@@ -62,6 +62,8 @@ public:
 
 private:
     xcb_atom_t atom(const char* name) const;
+    // Whether the reply to a request comes within `timeout`; a negative one waits for it.
+    bool answers(unsigned int sequence, std::chrono::milliseconds timeout) const;
     bool start();
     bool windowManagerServes(std::chrono::steady_clock::time_point deadline);
     void stop();
