@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "BmpWriter.h"
+#include "platform/bmp/BmpWriter.h"
 
 namespace rastertest {
 
@@ -120,8 +120,17 @@ std::string TempFolder::writeBmp(const std::string& name, const Lines& lines) co
 
 std::string TempFolder::writeBmp(const std::string& name, std::int32_t width, std::int32_t height,
                                  const std::vector<gdi::COLORREF>& pixels) const {
+    std::vector<bmp::Rgb> rgb;
+    rgb.reserve(pixels.size());
+    for (const gdi::COLORREF colour : pixels) {
+        rgb.push_back({static_cast<std::uint8_t>(gdi::GetRValue(colour)),
+                       static_cast<std::uint8_t>(gdi::GetGValue(colour)),
+                       static_cast<std::uint8_t>(gdi::GetBValue(colour))});
+    }
     std::string file = path(name);
-    rastertest::writeBmp(file, width, height, pixels);
+    if (!bmp::writeFile(file, bmp::encode(width, height, rgb))) {
+        throw std::runtime_error("cannot write " + file);
+    }
     return file;
 }
 

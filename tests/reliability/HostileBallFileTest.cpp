@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ProbeRun.h"
+#include "platform/bmp/BmpWriter.h"
 
 namespace fs = std::filesystem;
 using reliability::readFile;
@@ -37,6 +38,10 @@ void put(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
 }
 
+std::string text(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
 // The fields of the 14-byte file header and the 40-byte info header. Zero in pixelOffset means
 // the true offset.
 struct Header {
@@ -50,23 +55,18 @@ struct Header {
 
 std::string bitmapFile(const Header& header, const std::string& palette,
                        const std::string& pixels) {
-    const auto offset = static_cast<std::uint32_t>(14 + 40 + palette.size());
-    std::string out = "BM";
-    put(out, static_cast<std::uint32_t>(offset + pixels.size()), 4);
-    put(out, 0, 4);
-    put(out, header.pixelOffset != 0 ? header.pixelOffset : offset, 4);
-    put(out, 40, 4);
-    put(out, static_cast<std::uint32_t>(header.width), 4);
-    put(out, static_cast<std::uint32_t>(header.height), 4);
-    put(out, 1, 2);
-    put(out, header.bitCount, 2);
-    put(out, header.compression, 4);
-    put(out, static_cast<std::uint32_t>(pixels.size()), 4);
-    put(out, 2835, 4);
-    put(out, 2835, 4);
-    put(out, header.colorsUsed, 4);
-    put(out, 0, 4);
-    return out + palette + pixels;
+    const auto offset =
+        static_cast<std::uint32_t>(bmp::kFileHeaderBytes + bmp::kInfoHeaderBytes + palette.size());
+    std::vector<std::uint8_t> headers;
+    bmp::appendFileHeader(headers, static_cast<std::uint32_t>(offset + pixels.size()),
+                          header.pixelOffset != 0 ? header.pixelOffset : offset);
+    bmp::appendInfoHeader(headers, {.width = header.width,
+                                    .height = header.height,
+                                    .bitCount = header.bitCount,
+                                    .compression = header.compression,
+                                    .imageBytes = static_cast<std::uint32_t>(pixels.size()),
+                                    .coloursUsed = header.colorsUsed});
+    return text(headers) + palette + pixels;
 }
 
 // Bytes that mean nothing, the same on every run.
@@ -80,23 +80,18 @@ std::string noise(std::size_t size) {
     return bytes;
 }
 
-// Rows of a 24-bit image, bottom-up with padding: a red square on the transparent key green.
-std::string redOnGreen(std::int32_t width, std::int32_t height) {
-    std::string pixels;
-    const std::int32_t rowBytes = (width * 3 + 3) / 4 * 4;
-    for (std::int32_t row = height - 1; row >= 0; --row) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const bool red =
-                x >= width / 4 && x < width * 3 / 4 && row >= height / 4 && row < height * 3 / 4;
-            pixels += red ? std::string("\x00\x00\xff", 3) : std::string("\x00\xff\x00", 3);
-        }
-        pixels.append(static_cast<std::size_t>(rowBytes - width * 3), '\0');
-    }
-    return pixels;
-}
-
+// A 32 x 32 ball: a red square on the transparent key green.
 std::string goodBall() {
-    return bitmapFile({}, "", redOnGreen(32, 32));
+    constexpr std::int32_t kSide = 32;
+    std::vector<bmp::Rgb> pixels;
+    for (std::int32_t y = 0; y < kSide; ++y) {
+        for (std::int32_t x = 0; x < kSide; ++x) {
+            const bool red =
+                x >= kSide / 4 && x < kSide * 3 / 4 && y >= kSide / 4 && y < kSide * 3 / 4;
+            pixels.push_back(red ? bmp::Rgb{255, 0, 0} : bmp::Rgb{0, 255, 0});
+        }
+    }
+    return text(bmp::encode(kSide, kSide, pixels));
 }
 
 // A 1-bit image: palette green (transparent) and red; red only at every 64th pixel of every
@@ -211,7 +206,7 @@ const std::vector<Case>& cases() {
              bytes(bitmapFile({.bitCount = 8, .colorsUsed = 0x80000000u}, palette256(),
                               std::string(32 * 32, '\x05')))},
             {"pixels past the end of the file", Outcome::Unreadable,
-             bytes(bitmapFile({.pixelOffset = 0x7ffffff0u}, "", redOnGreen(32, 32)))},
+             bytes(bitmapFile({.pixelOffset = 0x7ffffff0u}, "", good.substr(54)))},
             {"RLE8 runs past the row", Outcome::DecoderChooses,
              bytes(bitmapFile({.width = 32, .height = 4, .bitCount = 8, .compression = 1},
                               palette256(), rlePastTheRow()))},
