@@ -1,0 +1,32 @@
+#pragma once
+// The program's icon: molecules in a box, drawn at each size from a layout placed by hand.
+
+#include <QImage>
+
+#include <vector>
+
+#include "tools/art/Shading.h"
+
+namespace art {
+
+struct Streak {
+    double x0, y0, x1, y1, width;
+};
+
+struct IconLayout {
+    int size;
+    double boxLeft, boxTop, boxRight, boxBottom;
+    double frame;     // frame thickness
+    double corner;    // outer corner radius
+    bool innerBevel;  // a lighter line inside the frame, only where there is room
+    std::vector<Disc> balls;
+    std::vector<Streak> streaks;  // motion lines trailing a ball, drawn under the balls
+};
+
+// The 48, 32 and 16 pixel icons, largest first.
+std::vector<IconLayout> iconLayouts();
+
+// The icon in full colour with coverage as alpha.
+QImage renderIcon(const IconLayout& l);
+
+}  // namespace art
