@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -152,6 +153,41 @@ TEST(Probe, TheSameScriptGivesTheSameOutputEveryRun) {
     EXPECT_GT(image.size(), 1000u);
     EXPECT_EQ(image, readFile(folder / "run2.png"));
     std::filesystem::remove_all(folder);
+}
+
+std::uint32_t littleEndianAt(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        value = value << 8 | static_cast<std::uint8_t>(bytes.at(at + i));
+    return value;
+}
+
+// The .bmp dumps are the bytes they have always been: 24-bit, bottom-up, at 100 dpi, the size
+// of the field the state reports.
+TEST(Probe, ABmpDumpIsTheFieldAt24BitsAnd100Dpi) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("moravel-probe-bmp-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "field.bmp").string();
+    const Outcome outcome = runScript("load\nstate\ndump window " + file + "\n");
+    ASSERT_EQ(outcome.status, Probe::kFinished) << outcome.err;
+    ASSERT_NE(outcome.out.find("\"field\":{\"w\":906,\"h\":525}"), std::string::npos)
+        << outcome.out;
+    const std::string bytes = readFile(file);
+    std::filesystem::remove_all(folder);
+    const std::uint32_t rowBytes = (906 * 3 + 3) / 4 * 4;
+    ASSERT_EQ(bytes.size(), 54 + rowBytes * 525);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(littleEndianAt(bytes, 2), bytes.size());
+    EXPECT_EQ(littleEndianAt(bytes, 10), 54u);
+    EXPECT_EQ(littleEndianAt(bytes, 18), 906u);
+    EXPECT_EQ(littleEndianAt(bytes, 22), 525u);
+    EXPECT_EQ(littleEndianAt(bytes, 28) & 0xFFFF, 24u);
+    EXPECT_EQ(littleEndianAt(bytes, 34), rowBytes * 525);
+    EXPECT_EQ(littleEndianAt(bytes, 38), 3937u);
+    EXPECT_EQ(littleEndianAt(bytes, 42), 3937u);
+    // The bottom left pixel is the sky-blue field, blue first.
+    EXPECT_EQ(bytes.substr(54, 3), "\xef\xba\x18");
 }
 
 }  // namespace
