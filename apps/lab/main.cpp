@@ -16,6 +16,7 @@
 #include "apps/lab/Gas.h"
 #include "apps/lab/Measurement.h"
 #include "apps/lab/Options.h"
+#include "apps/lab/Plots.h"
 #include "apps/lab/Report.h"
 #include "platform/numeric/Numeric.h"
 

@@ -5,7 +5,10 @@
 #include <map>
 #include <ostream>
 
+#include "apps/lab/Excess.h"
+#include "apps/lab/Figures.h"
 #include "apps/lab/Gas.h"
+#include "apps/lab/Plots.h"
 #include "apps/lab/Report.h"
 
 namespace {
