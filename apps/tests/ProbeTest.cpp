@@ -104,6 +104,14 @@ TEST(Probe, HalfTwipsPrintAsTheShortestDecimal) {
         << outcome.out;
 }
 
+// A folder of this process's own: suites of several build trees run side by side on one machine.
+std::filesystem::path scratchFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("moravel-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -137,8 +145,7 @@ TEST(Probe, AScreenOfTallPixels) {
 }
 
 TEST(Probe, TheSameScriptGivesTheSameOutputEveryRun) {
-    const auto folder = std::filesystem::temp_directory_path() / "moravel-probe-test";
-    std::filesystem::create_directories(folder);
+    const auto folder = scratchFolder("probe-test");
     auto script = [&](int run) {
         const std::string dump = (folder / ("run" + std::to_string(run) + ".png")).string();
         return "load\nkey Ctrl+B\ntimer 1000\nclick t1 5\nkey Ctrl+V\ntimer 50\nkey Ctrl+L\n"
@@ -165,9 +172,7 @@ std::uint32_t littleEndianAt(const std::string& bytes, std::size_t at) {
 // The .bmp dumps are the bytes they have always been: 24-bit, bottom-up, at 100 dpi, the size
 // of the field the state reports.
 TEST(Probe, ABmpDumpIsTheFieldAt24BitsAnd100Dpi) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("moravel-probe-bmp-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const auto folder = scratchFolder("probe-bmp");
     const std::string file = (folder / "field.bmp").string();
     const Outcome outcome = runScript("load\nstate\ndump window " + file + "\n");
     ASSERT_EQ(outcome.status, Probe::kFinished) << outcome.err;
