@@ -130,8 +130,7 @@ std::pair<std::int32_t, std::int32_t> bitmapSize(const std::string& file) {
 // Pixels a third taller than wide: the field, the stage, a new ball's place off the screen and
 // the dumps all take each axis's own twips per pixel.
 TEST(Probe, AScreenOfTallPixels) {
-    const auto folder = std::filesystem::temp_directory_path() / "moravel-probe-tall";
-    std::filesystem::create_directories(folder);
+    const auto folder = scratchFolder("probe-tall");
     const Outcome outcome = runScript("screen 19200 12000 15 20\nload\nstate\ndump window " +
                                       (folder / "window.bmp").string() + "\ndump stage " +
                                       (folder / "stage.bmp").string() + "\n");
