@@ -3,12 +3,13 @@
 #   make test  installs what is missing, builds both trees and runs the whole suite in each
 RELEASE := build/release
 SANITIZE := build/sanitize
+WEB := build/web
 JOBS := $(shell nproc)
 # CI makes every warning an error.
 WERROR := $(if $(filter true,$(CI)),ON,OFF)
 CONFIGURE = cmake -S . -G Ninja -DMORAVEL_WERROR=$(WERROR)
 
-.PHONY: all deps build run test test-release test-sanitize deb bench fuzz soak clean
+.PHONY: all deps build web run test test-release test-sanitize deb bench fuzz soak clean
 
 all: build
 
@@ -18,6 +19,13 @@ deps:
 build: deps
 	$(CONFIGURE) -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE)
+
+# The browser page, build/web/moravel.html: one file with the program, the ball and the font.
+# emscripten's compiler finds Debian's acorn through NODE_PATH when node is not Debian's own.
+web: build
+	NODE_PATH=/usr/share/nodejs emcmake $(CONFIGURE) -B $(WEB) -DCMAKE_BUILD_TYPE=Release \
+		-DMORAVEL_BALL_BMP=$(abspath $(RELEASE))/bin/ball.bmp
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB)
 
 run: build
 	$(RELEASE)/bin/moravel

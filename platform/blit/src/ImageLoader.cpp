@@ -78,17 +78,25 @@ LoadedBitmap refused(LoadFailure failure) {
     return {std::nullopt, failure};
 }
 
-LoadedBitmap decodeBitmapFile(std::span<const std::uint8_t> data, const ImageDecoder& decoder) {
-    if (!isBitmapFile(data)) return refused(LoadFailure::NotABitmapFile);
+// The size to decode the file at, once it has passed every check that comes before decoding.
+std::variant<ImageSize, LoadFailure> checkedSize(std::span<const std::uint8_t> data,
+                                                 const ImageDecoder& decoder) {
+    if (!isBitmapFile(data)) return LoadFailure::NotABitmapFile;
     const std::optional<ImageSize> size = decoder.declaredSize(data);
-    if (!size) return refused(LoadFailure::RefusedByDecoder);
+    if (!size) return LoadFailure::RefusedByDecoder;
     if (const LoadFailure failure = sizeFailure(*size); failure != LoadFailure::None) {
-        return refused(failure);
+        return failure;
     }
+    return *size;
+}
+
+LoadedBitmap decodeBitmapFile(std::span<const std::uint8_t> data, const ImageDecoder& decoder) {
+    const std::variant<ImageSize, LoadFailure> checked = checkedSize(data, decoder);
+    if (const LoadFailure* failure = std::get_if<LoadFailure>(&checked)) return refused(*failure);
+    const ImageSize size = std::get<ImageSize>(checked);
 
     // All 0 from the start, so that pixels the decoder does not reach are 0 on every load.
-    std::optional<Bitmap> bitmap =
-        Bitmap::create(Bitmap::Format::Colour, size->width, size->height);
+    std::optional<Bitmap> bitmap = Bitmap::create(Bitmap::Format::Colour, size.width, size.height);
     if (!bitmap) return refused(LoadFailure::TooLarge);
     const PixelView pixels{bitmap->colourRow(0), bitmap->width(), bitmap->height(),
                            bitmap->stride()};
@@ -109,6 +117,19 @@ LoadedBitmap loadBitmapFile(const std::string& path, const ImageDecoder& decoder
         return decodeBitmapFile(std::get<FileBytes>(data), decoder);
     } catch (const std::bad_alloc&) {
         return refused(LoadFailure::TooLarge);
+    }
+}
+
+LoadFailure checkBitmapFile(const std::string& path, const ImageDecoder& decoder) {
+    try {
+        std::variant<FileBytes, LoadFailure> data = readRegularFile(path);
+        if (const LoadFailure* failure = std::get_if<LoadFailure>(&data)) return *failure;
+        const std::variant<ImageSize, LoadFailure> checked =
+            checkedSize(std::get<FileBytes>(data), decoder);
+        const LoadFailure* failure = std::get_if<LoadFailure>(&checked);
+        return failure != nullptr ? *failure : LoadFailure::None;
+    } catch (const std::bad_alloc&) {
+        return LoadFailure::TooLarge;
     }
 }
 

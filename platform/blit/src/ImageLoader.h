@@ -30,4 +30,9 @@ struct LoadedBitmap {
 // regular file, is too large, is not a bitmap file, or does not decode.
 LoadedBitmap loadBitmapFile(const std::string& path, const ImageDecoder& decoder);
 
+// The same checks without decoding: None when loadBitmapFile would hand the file to the
+// decoder's decode, otherwise the reason it refuses the file first. For a platform that must
+// prepare its decoding ahead of the load, and should prepare nothing the loader refuses.
+LoadFailure checkBitmapFile(const std::string& path, const ImageDecoder& decoder);
+
 }  // namespace gdi

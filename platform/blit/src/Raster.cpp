@@ -39,8 +39,10 @@ template <class Pixels>
 constexpr Pixels laneBits = {};
 template <>
 constexpr FourPixels laneBits<FourPixels> = {1, 2, 4, 8};
+#if MORAVEL_BLIT_AVX2
 template <>
 constexpr EightPixels laneBits<EightPixels> = {1, 2, 4, 8, 16, 32, 64, 128};
+#endif
 
 template <class Pixels>
 MORAVEL_KERNEL void loadPixels(Pixels& pixels, const std::uint32_t* from) {
