@@ -18,6 +18,18 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   const program = (name, ...args) => Module['_moravel_' + name](...args);
 
+  // A string argument lives in the program's memory for the call.
+  function programWithText(name, window, text) {
+    const size = Module.lengthBytesUTF8(text) + 1;
+    const pointer = Module._malloc(size);
+    try {
+      Module.stringToUTF8(text, pointer, size);
+      return Module['_moravel_' + name](window, pointer);
+    } finally {
+      Module._free(pointer);
+    }
+  }
+
   function element(tag, className, parent) {
     const made = document.createElement(tag);
     if (className) made.className = className;
@@ -273,7 +285,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       // Taken from the browser whether or not the item can take it now.
       event.preventDefault();
       closeMenus();
-      if (windows.has(active)) program('shortcut', active, chord);
+      if (windows.has(active)) programWithText('shortcut', active, chord);
       return;
     }
     if (menus && menuKey(event)) {
