@@ -1,6 +1,7 @@
 # The two commands of README.md, and the build trees they use.
 #   make run   installs what is missing, builds (Release) and starts the program
-#   make test  installs what is missing, builds both trees and runs the whole suite in each
+#   make test  installs what is missing, builds both trees and the page (make web) and runs the
+#              whole suite in each, the page's browser tests in the Release tree
 RELEASE := build/release
 SANITIZE := build/sanitize
 WEB := build/web
@@ -30,7 +31,7 @@ web: build
 run: build
 	$(RELEASE)/bin/moravel
 
-test-release: build
+test-release: build web
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps

@@ -6,7 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launch } from './browser.mjs';
+import { findChromium, launch } from './browser.mjs';
 
 function option(name) {
   const at = process.argv.indexOf(name);
@@ -17,6 +17,16 @@ export const pageFile = path.resolve(option('--page') ?? 'build/web/moravel.html
 export const probe = option('--probe') ?? 'build/release/bin/moravel-probe';
 export const artefacts = path.resolve(option('--artefacts') ?? 'build/web/artefacts');
 export const pageUrl = pathToFileURL(pageFile).href;
+
+// ctest counts 77 as skipped.
+if (!findChromium()) {
+  console.log('# SKIP: no chromium to open the page in');
+  process.exit(77);
+}
+if (!fs.existsSync(pageFile)) {
+  console.error(`${pageFile} is missing: make web builds it`);
+  process.exit(1);
+}
 
 // The decoration the page draws around the main window, as the probe's frame command takes it.
 export const kFrame = [4, 46, 4, 4];
