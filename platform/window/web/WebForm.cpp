@@ -324,9 +324,16 @@ void WebForm::settle() {
     const auto pixelsY = [&](float twips) {
         return numeric::roundToInt32(static_cast<double>(twips) / screen.TwipsPerPixelY());
     };
-    page::placeWindow(m_id, pixelsX(m_left), pixelsY(m_top), pixelsX(m_width), pixelsY(m_height),
-                      clientPixelsX(), clientPixelsY());
-    page::showWindow(m_id, m_visible, m_state == vbMinimized);
+    // The page hears only of changes: a tick moves no window.
+    const Placement placement{pixelsX(m_left),   pixelsY(m_top),        pixelsX(m_width),
+                              pixelsY(m_height), clientPixelsX(),       clientPixelsY(),
+                              m_visible,         m_state == vbMinimized};
+    if (placement != m_told) {
+        page::placeWindow(m_id, placement.left, placement.top, placement.width, placement.height,
+                          placement.clientWidth, placement.clientHeight);
+        page::showWindow(m_id, placement.shown, placement.minimised);
+        m_told = placement;
+    }
     m_client->flush();
     if (m_activate && m_visible) page::activateWindow(m_id);
     m_activate = false;

@@ -99,6 +99,13 @@ private:
     gdi::HBITMAP m_surface = 0;
     gdi::HDC m_dc = 0;
     std::unique_ptr<WebClientArea> m_client;
+    // What the page was last told of the window's place, pixels.
+    struct Placement {
+        std::int32_t left = 0, top = 0, width = 0, height = 0, clientWidth = 0, clientHeight = 0;
+        bool shown = false, minimised = false;
+        bool operator==(const Placement&) const = default;
+    };
+    std::optional<Placement> m_told;
 };
 
 }  // namespace platform::web

@@ -385,9 +385,6 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     win.client = client;
     if (!definition.controls.length) {
       const canvas = element('canvas', '', client);
-      [canvas.width, canvas.height] = definition.canvas;
-      canvas.style.width = definition.canvas[0] + 'px';
-      canvas.style.height = definition.canvas[1] + 'px';
       win.canvas = canvas;
       win.context = canvas.getContext('2d', { alpha: false });
     }
@@ -458,6 +455,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
                                      height: height + 'px' });
     win.client.style.width = clientWidth + 'px';
     win.client.style.height = clientHeight + 'px';
+    // The canvas is as large as the client area: every frame the browser shows copies all of
+    // it. A new size clears it; the program repaints the whole area after every resize.
+    if (win.canvas && (win.canvas.width !== clientWidth || win.canvas.height !== clientHeight)) {
+      win.canvas.width = clientWidth;
+      win.canvas.height = clientHeight;
+      win.canvas.style.width = clientWidth + 'px';
+      win.canvas.style.height = clientHeight + 'px';
+    }
   }
 
   function showWindow(id, shown, minimised) {
