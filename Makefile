@@ -46,7 +46,7 @@ deb: build
 	cd $(RELEASE) && cpack -G DEB -B $(abspath build/deb)
 
 # Figures and long runs, not part of the test suite.
-bench: build
+bench: build web
 	tools/bench.sh $(RELEASE)
 
 fuzz: deps

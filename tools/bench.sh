@@ -65,3 +65,13 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdo
 else
   echo "bench.sh: no Xvfb, openbox or xdotool: the real window not measured" >&2
 fi
+
+# The page's figure needs the page, node and a chromium.
+page="$root/build/web/moravel.html"
+if command -v node >/dev/null && [[ -f $page ]] && { [[ -x /usr/bin/chromium ]] || command -v chromium >/dev/null; }; then
+  echo "bench.sh: the page in headless chromium (bench/web_cpu.mjs, about half a minute)"
+  node "$root/bench/web_cpu.mjs" "$page" >/dev/null
+  echo "bench.sh: added the page to docs/performance.md"
+else
+  echo "bench.sh: no node, chromium or build/web/moravel.html: the page not measured" >&2
+fi
