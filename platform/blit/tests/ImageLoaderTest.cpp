@@ -34,12 +34,15 @@ public:
     }
 };
 
-// A file the loader hands on: "BM", and pixel data starting inside it.
+// A file the loader hands on: "BM", and pixel data starting inside it. Or another offset of
+// the pixel data, and another size (made sparse where the file grows).
 class BitmapFile {
 public:
-    BitmapFile() {
-        std::string bytes = "BM" + std::string(8, '\0') + std::string("\x0E\0\0\0", 4) + "pixels";
-        std::ofstream(m_path, std::ios::binary) << bytes;
+    explicit BitmapFile(std::uint32_t pixelOffset = 14, std::uintmax_t size = 20) {
+        std::string bytes = "BM" + std::string(8, '\0');
+        for (int i = 0; i < 4; ++i) bytes += char(pixelOffset >> (8 * i) & 0xFF);
+        std::ofstream(m_path, std::ios::binary) << bytes + "pixels";
+        fs::resize_file(m_path, size);
     }
     ~BitmapFile() { fs::remove(m_path); }
     std::string path() const { return m_path.string(); }
@@ -86,6 +89,11 @@ TEST_P(ImageLoaderSizeTest, RefusesBeforeDecodingOrLoads) {
     const bool sizeAccepted =
         row.failure == gdi::LoadFailure::None || row.failure == gdi::LoadFailure::RefusedByDecoder;
     EXPECT_EQ(decoder.decoded, row.declared && sizeAccepted ? 1 : 0);
+
+    // The checks alone agree, and decode nothing.
+    const gdi::LoadFailure checked = gdi::checkBitmapFile(file.path(), decoder);
+    EXPECT_EQ(checked, row.declared && sizeAccepted ? gdi::LoadFailure::None : row.failure);
+    EXPECT_EQ(decoder.decoded, row.declared && sizeAccepted ? 1 : 0);
 }
 
 using gdi::ImageSize;
@@ -101,5 +109,39 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"HeaderUnread", std::nullopt, true, LoadFailure::RefusedByDecoder},
         SizeCase{"DecoderRefuses", ImageSize{4, 4}, false, LoadFailure::RefusedByDecoder}),
     [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+struct FileCase {
+    std::string name;
+    std::uint32_t pixelOffset;
+    std::uintmax_t size;
+    gdi::LoadFailure failure;
+
+    friend void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class ImageLoaderFileTest : public testing::TestWithParam<FileCase> {};
+
+// The file's own limits, at each boundary, whatever the decoder would say; the checks alone
+// give the same reason.
+TEST_P(ImageLoaderFileTest, RefusesAtTheBoundaryOrLoads) {
+    const FileCase& row = GetParam();
+    const BitmapFile file(row.pixelOffset, row.size);
+    FakeDecoder decoder;
+    decoder.declared = gdi::ImageSize{1, 1};
+    EXPECT_EQ(gdi::loadBitmapFile(file.path(), decoder).failure, row.failure);
+    EXPECT_EQ(gdi::checkBitmapFile(file.path(), decoder), row.failure);
+    EXPECT_EQ(decoder.decoded, row.failure == LoadFailure::None ? 1 : 0);
+}
+
+constexpr std::uintmax_t kFileLimit = std::uintmax_t{64} << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageLoader, ImageLoaderFileTest,
+    testing::Values(FileCase{"PixelDataAtTheLastByte", 19, 20, LoadFailure::None},
+                    FileCase{"PixelDataAtTheEnd", 20, 20, LoadFailure::NotABitmapFile},
+                    FileCase{"PixelDataPastTheEnd", 21, 20, LoadFailure::NotABitmapFile},
+                    FileCase{"AtTheFileLimit", 14, kFileLimit, LoadFailure::None},
+                    FileCase{"OneByteOverTheFileLimit", 14, kFileLimit + 1, LoadFailure::TooLarge}),
+    [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
 }  // namespace

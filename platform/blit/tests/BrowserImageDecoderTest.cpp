@@ -1,0 +1,186 @@
+// The browser's decoder behind the shared loader: the sizes it reads from headers, agreement
+// with the desktop's decoder over bmpsuite (so that the browser is asked to decode exactly the
+// files that the desktop decodes), and pixels that count only for the bytes they came from.
+
+#include "BrowserImageDecoder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ImageLoader.h"
+#include "platform/blit/tests/BlitTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putU32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> (8 * i));
+}
+
+// A file header and an info header of headerSize bytes for width x height, the pixel data
+// starting right after them, the file `size` bytes long.
+Bytes bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t headerSize = 40,
+                 std::size_t size = 64) {
+    Bytes bytes(std::max<std::size_t>(size, 26), 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putU32(bytes, 2, std::uint32_t(size));
+    putU32(bytes, 10, 14 + headerSize);
+    putU32(bytes, 14, headerSize);
+    putU32(bytes, 18, std::uint32_t(width));
+    putU32(bytes, 22, std::uint32_t(height));
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes coreFile(std::uint16_t width, std::uint16_t height) {
+    Bytes bytes = bitmapFile(0, 0, 12, 40);
+    bytes[18] = std::uint8_t(width);
+    bytes[19] = std::uint8_t(width >> 8);
+    bytes[20] = std::uint8_t(height);
+    bytes[21] = std::uint8_t(height >> 8);
+    return bytes;
+}
+
+Bytes cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct HeaderCase {
+    std::string name;
+    Bytes file;
+    std::optional<gdi::ImageSize> size;
+
+    friend void PrintTo(const HeaderCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class BrowserDeclaredSizeTest : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(BrowserDeclaredSizeTest, ReadsTheHeadersSize) {
+    const std::optional<gdi::ImageSize> size =
+        gdi::BrowserImageDecoder().declaredSize(GetParam().file);
+    ASSERT_EQ(size.has_value(), GetParam().size.has_value());
+    if (size) {
+        EXPECT_EQ(size->width, GetParam().size->width);
+        EXPECT_EQ(size->height, GetParam().size->height);
+    }
+}
+
+constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, BrowserDeclaredSizeTest,
+    testing::Values(HeaderCase{"Plain", bitmapFile(3, 2), gdi::ImageSize{3, 2}},
+                    HeaderCase{"RowsTopDown", bitmapFile(3, -2), gdi::ImageSize{3, 2}},
+                    HeaderCase{"LatestHeader", bitmapFile(7, 5, 124, 160), gdi::ImageSize{7, 5}},
+                    HeaderCase{"CoreHeader", coreFile(0x105, 4), gdi::ImageSize{0x105, 4}},
+                    // The loader refuses this one as too large: no magnitude overflows on the way.
+                    HeaderCase{"LowestHeight", bitmapFile(1, kLowest), gdi::ImageSize{1, kHighest}},
+                    HeaderCase{"NegativeWidth", bitmapFile(-3, 2), std::nullopt},
+                    HeaderCase{"HeaderOfNoKnownSize", bitmapFile(3, 2, 14), std::nullopt},
+                    HeaderCase{"CutInsideTheSize", bitmapFile(3, 2, 40, 24), std::nullopt},
+                    HeaderCase{"CoreHeaderCutShort", cut(coreFile(5, 4), 24), std::nullopt}),
+    [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+
+// Whatever the desktop's loader decodes, the loader's checks hand to the browser's decoder with
+// the size the desktop decoded.
+TEST(BrowserImageDecoder, IsAskedToDecodeEveryFileTheDesktopDecodes) {
+    const fs::path suite = fs::path(MORAVEL_TEST_DATA) / "bmpsuite";
+    const gdi::BrowserImageDecoder browser;
+    int decoded = 0;
+    for (const char* folder : {"good", "questionable", "bad"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(suite / folder)) {
+            if (entry.path().extension() != ".bmp") continue;
+            const gdi::LoadedBitmap desktop =
+                gdi::loadBitmapFile(entry.path(), gdi::platformDecoder());
+            if (!desktop.bitmap) continue;
+            ++decoded;
+            EXPECT_EQ(gdi::checkBitmapFile(entry.path(), browser), gdi::LoadFailure::None)
+                << entry.path();
+            const std::optional<gdi::ImageSize> size =
+                browser.declaredSize(readBytes(entry.path()));
+            ASSERT_TRUE(size) << entry.path();
+            EXPECT_EQ(size->width, desktop.bitmap->width()) << entry.path();
+            EXPECT_EQ(size->height, desktop.bitmap->height()) << entry.path();
+        }
+    }
+    EXPECT_GT(decoded, 40);
+}
+
+// ball.bmp written for the test: a 2 x 1 file, and what the browser decodes it to.
+class BrowserLoad : public testing::Test {
+protected:
+    BrowserLoad() { write(m_file); }
+    ~BrowserLoad() override { fs::remove(m_path); }
+
+    void write(const Bytes& bytes) const {
+        std::ofstream(m_path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    gdi::LoadedBitmap load() const { return gdi::loadBitmapFile(m_path.string(), m_decoder); }
+
+    const Bytes m_file = bitmapFile(2, 1);
+    // Red, then green with some alpha.
+    const Bytes m_rgba = {255, 0, 0, 255, 0, 255, 0, 17};
+    gdi::BrowserImageDecoder m_decoder;
+
+private:
+    fs::path m_path =
+        fs::temp_directory_path() / ("browser-load-" + std::to_string(::getpid()) + ".bmp");
+};
+
+TEST_F(BrowserLoad, TheBrowsersPixelsLoadWithoutAlpha) {
+    ASSERT_TRUE(m_decoder.hold(m_file, 2, 1, m_rgba));
+    for (int load = 0; load < 2; ++load) {  // each load decodes again
+        const gdi::LoadedBitmap loaded = this->load();
+        ASSERT_TRUE(loaded.bitmap);
+        EXPECT_EQ(loaded.bitmap->bounds(), (geometry::Rect{0, 0, 2, 1}));
+        EXPECT_EQ(loaded.bitmap->pixel(0, 0), 0xFF0000u);
+        EXPECT_EQ(loaded.bitmap->pixel(1, 0), 0x00FF00u);
+    }
+}
+
+TEST_F(BrowserLoad, PixelsCountOnlyForTheBytesTheyCameFrom) {
+    EXPECT_EQ(load().failure, gdi::LoadFailure::RefusedByDecoder) << "nothing held";
+
+    ASSERT_TRUE(m_decoder.hold(m_file, 2, 1, m_rgba));
+    Bytes changed = m_file;
+    changed.back() ^= 1;
+    write(changed);
+    EXPECT_EQ(load().failure, gdi::LoadFailure::RefusedByDecoder) << "another file";
+
+    write(m_file);
+    ASSERT_EQ(load().failure, gdi::LoadFailure::None);
+    m_decoder.forget();
+    EXPECT_EQ(load().failure, gdi::LoadFailure::RefusedByDecoder) << "forgotten";
+}
+
+TEST_F(BrowserLoad, PixelsOfAnotherSizeAreNotTaken) {
+    // Decoded to a size that the header does not declare.
+    ASSERT_TRUE(m_decoder.hold(m_file, 1, 2, m_rgba));
+    EXPECT_EQ(load().failure, gdi::LoadFailure::RefusedByDecoder);
+    // Fewer or more bytes than the size says: not held at all.
+    EXPECT_FALSE(m_decoder.hold(m_file, 2, 1, Bytes(m_rgba.begin(), m_rgba.end() - 1)));
+    EXPECT_FALSE(m_decoder.hold(m_file, 1, 1, m_rgba));
+    EXPECT_FALSE(m_decoder.hold(m_file, 0, 1, {}));
+    EXPECT_EQ(load().failure, gdi::LoadFailure::RefusedByDecoder);
+}
+
+}  // namespace
