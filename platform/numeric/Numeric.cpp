@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace numeric {
 
@@ -10,9 +11,37 @@ namespace {
 constexpr double kMin = std::numeric_limits<std::int32_t>::min();
 constexpr double kMax = std::numeric_limits<std::int32_t>::max();
 
+// A value as "%f" writes it (integral digits, six decimals), worked out here so that no C
+// runtime decides the text: the browser's libc++ has no floating-point std::to_chars.
+// Integral parts beyond 2^63 are written in 16 significant digits and an exponent.
+std::string decimalText(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    std::string text = std::signbit(value) ? "-" : "";
+    double magnitude = std::fabs(value);
+    if (magnitude >= 9.2e18) {
+        int exponent = 0;
+        while (magnitude >= 1e16) {
+            magnitude /= 10;
+            ++exponent;
+        }
+        return text + std::to_string(static_cast<std::int64_t>(std::nearbyint(magnitude))) + "e+" +
+               std::to_string(exponent);
+    }
+    auto whole = static_cast<std::int64_t>(magnitude);
+    auto millionths =
+        static_cast<std::int64_t>(std::nearbyint((magnitude - static_cast<double>(whole)) * 1e6));
+    if (millionths == 1000000) {
+        ++whole;
+        millionths = 0;
+    }
+    const std::string decimals = std::to_string(millionths);
+    return text + std::to_string(whole) + "." + std::string(6 - decimals.size(), '0') + decimals;
+}
+
 std::int32_t fitInt32(double whole, double original) {
     // whole is already integral (or not finite); NaN fails both comparisons.
-    if (!(whole >= kMin && whole <= kMax)) throw OverflowError(std::to_string(original));
+    if (!(whole >= kMin && whole <= kMax)) throw OverflowError(decimalText(original));
     return static_cast<std::int32_t>(whole);
 }
 

@@ -64,6 +64,33 @@ TEST(Numeric, RoundingOutsideTheRangeRaises) {
     }
 }
 
+// The message names the value as "%f" would, though no C runtime writes it: the same text on
+// every platform, the browser's included. Here the C runtime is the yardstick.
+TEST(Numeric, OverflowNamesTheValueAsPrintfWould) {
+    for (double value : {2147483648.0, -2147483649.5, 3000000000.25, 4294967296.0000004, 1e15 + 0.5,
+                         -9.1e18, 2147483647.9999996}) {
+        try {
+            (void)roundToInt32(value);
+            ADD_FAILURE() << value << " did not raise";
+        } catch (const OverflowError& error) {
+            EXPECT_EQ(std::string(error.what()), "overflow: " + std::to_string(value));
+        }
+    }
+    const auto message = [](double value) {
+        try {
+            (void)floorToInt32(value);
+        } catch (const OverflowError& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(message(std::nan("")), "overflow: nan");
+    EXPECT_EQ(message(-std::numeric_limits<double>::infinity()), "overflow: -inf");
+    // Beyond 2^63: sixteen significant digits (the last one may be off) and the exponent.
+    const std::string huge = message(1e300);
+    EXPECT_TRUE(huge.starts_with("overflow: 100000000000000") && huge.ends_with("e+285")) << huge;
+}
+
 TEST(Numeric, FloorTakesTheLowerInteger) {
     EXPECT_EQ(floorToInt32(503.57), 503);
     EXPECT_EQ(floorToInt32(-0.1), -1);
