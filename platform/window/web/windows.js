@@ -386,7 +386,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (!definition.controls.length) {
       const canvas = element('canvas', '', client);
       win.canvas = canvas;
-      win.context = canvas.getContext('2d', { alpha: false });
+      // Opaque, and desynchronized: the canvas reaches the screen without waiting for the
+      // page's own frame, which costs the browser less at 100 drawn ticks a second. The pixels
+      // are the same; a browser without the option ignores it.
+      win.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     }
     win.firstFocus = null;
     definition.controls.forEach((control, number) => {
