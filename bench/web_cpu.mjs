@@ -1,7 +1,9 @@
 // The page's CPU in a browser: build/web/moravel.html running (after Ctrl+B) against the same
 // page stopped with a bare 10 ms timer that draws nothing, in two headless chromiums side by
-// side, sampled over the same seconds ROUNDS times. CPU is that of each browser's whole process
-// tree (browser, renderer, GPU and utility processes). Writes its section into
+// side, sampled over the same seconds ROUNDS times. A third browser shows what the browser's
+// frames alone cost: the same page stopped, with a timer that changes one 8 px square every
+// 10 ms. CPU is that of each browser's whole process tree (browser, renderer, GPU and utility
+// processes). Writes its section into
 // docs/performance.md between <!-- web --> and <!-- /web -->.
 //   node bench/web_cpu.mjs [PAGE]     default build/web/moravel.html
 //   SECONDS_PER_SAMPLE (default 4) and ROUNDS (default 5) set the samples.
@@ -57,6 +59,17 @@ const kCountTicks = `(() => {
   };
 })()`;
 
+// One 8 px square whose colour changes every 10 ms: the browser makes a frame for each change
+// it shows, as it does for the running demonstration's canvas.
+const kChangingSquare = `(() => {
+  const square = document.createElement('div');
+  Object.assign(square.style, { position: 'fixed', left: '0', top: '0', width: '8px',
+                                height: '8px', background: '#000' });
+  document.body.append(square);
+  let on = false;
+  setInterval(() => { on = !on; square.style.background = on ? '#fff' : '#000'; }, 10);
+})()`;
+
 async function open(browser) {
   const page = await browser.newPage();
   await page.viewport(1024, 700);
@@ -70,28 +83,34 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 const running = await launch();
 const bare = await launch();
+const square = await launch();
 try {
   const demonstration = await open(running);
   await demonstration.evaluate(kCountTicks);
   await demonstration.key('Ctrl+B');
   const timer = await open(bare);
   await timer.evaluate('setInterval(() => {}, 10)');
+  const changing = await open(square);
+  await changing.evaluate(kChangingSquare);
   await sleep(1000);  // past the start-up of both
 
   const samples = [];
   for (let round = 0; round < rounds; ++round) {
     const start = [treeTicks(running.pid), treeTicks(bare.pid), process.hrtime.bigint(),
-                   await demonstration.evaluate('benchTicks')];
+                   await demonstration.evaluate('benchTicks'), treeTicks(square.pid)];
     await sleep(seconds * 1000);
     const end = [treeTicks(running.pid), treeTicks(bare.pid), process.hrtime.bigint(),
-                 await demonstration.evaluate('benchTicks')];
+                 await demonstration.evaluate('benchTicks'), treeTicks(square.pid)];
     const wall = Number(end[2] - start[2]) / 1e9;
     samples.push({ running: (end[0] - start[0]) / ticksPerSecond / wall,
                    bare: (end[1] - start[1]) / ticksPerSecond / wall,
-                   ticks: (end[3] - start[3]) / wall });
+                   ticks: (end[3] - start[3]) / wall,
+                   square: (end[4] - start[4]) / ticksPerSecond / wall });
   }
   const ratios = samples.map((s) => s.running / s.bare).sort((a, b) => a - b);
   const ratio = median(ratios);
+  const squareRatios = samples.map((s) => s.square / s.bare).sort((a, b) => a - b);
+  const ofSquare = samples.map((s) => s.running / s.square).sort((a, b) => a - b);
   const percent = (value) => `${(value * 100).toFixed(1)}%`;
   const section = [
     '<!-- web -->',
@@ -99,9 +118,12 @@ try {
     '',
     `Measured ${new Date().toISOString().slice(0, 10)} on ${os.cpus().length} cores by ` +
       '`bench/web_cpu.mjs` in headless chromium (software rendering, `--disable-gpu`), viewport ' +
-      '1024 x 700. Two browsers run side by side and are sampled over the same ' +
-      `${seconds} s, ${rounds} times: one shows moravel.html running (after Ctrl+B), the other ` +
-      'the same page stopped with a bare 10 ms timer that draws nothing. CPU is the share of one ' +
+      '1024 x 700. Three browsers run side by side and are sampled over the same ' +
+      `${seconds} s, ${rounds} times: one shows moravel.html running (after Ctrl+B), another ` +
+      'the same page stopped with a bare 10 ms timer that draws nothing, and the third the same ' +
+      'page stopped with a timer that changes the colour of one 8 px square every 10 ms, which ' +
+      'shows what the browser\'s own frames cost when anything on a page changes that often. ' +
+      'CPU is the share of one ' +
       'core taken by each browser\'s whole process tree; the ratio is the median of the rounds\' ' +
       'ratios.',
     '',
@@ -110,6 +132,11 @@ try {
     `| CPU while running | ${percent(median(samples.map((s) => s.running)))} | ` +
       `${ratio.toFixed(2)}x the bare timer's ${percent(median(samples.map((s) => s.bare)))} ` +
       `(rounds ${ratios[0].toFixed(2)}x to ${ratios[ratios.length - 1].toFixed(2)}x) | <= 3x |`,
+    `| CPU of the changing square | ${percent(median(samples.map((s) => s.square)))} | ` +
+      `${median(squareRatios).toFixed(2)}x the bare timer (rounds ${squareRatios[0].toFixed(2)}x ` +
+      `to ${squareRatios[squareRatios.length - 1].toFixed(2)}x); the running page is ` +
+      `${median(ofSquare).toFixed(2)}x it (${ofSquare[0].toFixed(2)}x to ` +
+      `${ofSquare[ofSquare.length - 1].toFixed(2)}x) | |`,
     `| ticks a second while running | ${median(samples.map((s) => s.ticks)).toFixed(1)} | ` +
       '100 nominal | >= 95 |',
     `| size of moravel.html | ${(fs.statSync(pageFile).size / 1024).toFixed(0)} KiB | | |`,
@@ -129,4 +156,5 @@ try {
 } finally {
   await running.close();
   await bare.close();
+  await square.close();
 }
