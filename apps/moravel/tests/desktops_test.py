@@ -106,7 +106,6 @@ class TwoMonitors(unittest.TestCase):
         self.assert_on((0, 0, 1920, 1080), 3, "opened")
         self.assert_about_over_main("projector left")
 
-    @unittest.skip("unfinished: after the move, Ctrl+V gives 140% of the base, not 120%")
     def test_laptop_primary_then_moved_onto_the_projector(self):
         self.start("laptop")
         self.assert_on(LAPTOP, 3, "opened")
@@ -114,7 +113,6 @@ class TwoMonitors(unittest.TestCase):
                           "100"], check=False)
         self.session.wait(lambda: self.program.outer()[0] > 1366, 5)
         # The base size stays the laptop's; the centring follows the projector.
-        self.session.key(self.program.window, "ctrl+v")
         for chord, level in [("ctrl+v", 4), ("ctrl+o", 3)]:
             self.session.key(self.program.window, chord)
             _, _, width, height = rule(1366, 768, level)
