@@ -24,15 +24,17 @@ PROJECTOR = (1366, 0, 1920, 1080)
 
 def rule(screen_width, screen_height, level):
     """The outer (left, top, width, height) in logical pixels that the sizing and centring
-    rules give on a screen of logical pixels at 15 twips each, relative to its top-left; the
-    window turns twips into whole pixels, to nearest."""
+    rules give on a screen of logical pixels at 15 twips each, relative to its top-left. The
+    window holds its size in whole pixels (twips to nearest), and the centring reads that size
+    back."""
     base = [math.floor(screen_width * 15 * 5 / 7), math.floor(screen_height * 15 * 5 / 7)]
     factor = (level - 3) / 5 + 1
-    width, height = math.floor(factor * base[0]), math.floor(factor * base[1])
-    dx = round(screen_width * 15 - width)
-    dy = round(screen_height * 15 - height)
+    width = round(math.floor(factor * base[0]) / 15)
+    height = round(math.floor(factor * base[1]) / 15)
+    dx = round(screen_width * 15 - width * 15)
+    dy = round(screen_height * 15 - height * 15)
     left, top = int(dx / 2), int(dy / 2)  # truncating
-    return tuple(round(twips / 15) for twips in (left, top, width, height))
+    return round(left / 15), round(top / 15), width, height
 
 
 class Moravel:
@@ -123,7 +125,6 @@ class TwoMonitors(unittest.TestCase):
         self.assert_about_over_main("moved onto the projector")
 
 
-@unittest.skip("unfinished: at levels 1 and 2 the place misses the rule by up to 3 device pixels")
 class DevicePixelRatios(unittest.TestCase):
     """Sizes and centring at every level, in device pixels within one of the rules' logical
     measures enlarged by the ratio."""

@@ -377,11 +377,32 @@ void QtForm::applyGeometry() {
     if (!m_window || minimised()) return;
     const QRect inner = m_geometry.inner();
     m_applying = true;
+    keepSizeOnIncrements(inner.size());
     if (m_definition.frame == FrameStyle::FixedDialog) m_window->setFixedSize(inner.size());
     m_window->setGeometry(inner);
     m_window->layOut();
     m_applying = false;
     m_geometry.requested(inner, now());
+}
+
+void QtForm::keepSizeOnIncrements(QSize inner) {
+    // On X11 Qt tells the window manager that a window grows in steps of one logical pixel,
+    // rounded to device pixels: 2 at a ratio of 1.5. The window manager then sizes the window
+    // to its base size plus whole steps and would cut an odd size by a device pixel. A base
+    // size of the right remainder keeps the size asked for; it is nothing to Qt's own layout,
+    // which uses it only with a size increment of the widget's own.
+    if (m_system.x11Connection() == nullptr) return;
+    const double ratio = m_window->devicePixelRatioF();
+    const int step = qRound(ratio);
+    if (step <= 1) return;
+    const auto baseFor = [ratio, step](int logical) {
+        const int device = qRound(logical * ratio);
+        for (int base = 1; base <= 2 * step; ++base) {
+            if ((device - qRound(base * ratio)) % step == 0) return base;
+        }
+        return 0;
+    };
+    m_window->setBaseSize(baseFor(inner.width()), baseFor(inner.height()));
 }
 
 // --- Showing, settling, unloading ------------------------------------------------------------

@@ -103,6 +103,8 @@ private:
     // After the geometry model changed: clip the DC, have the window follow at settle().
     void geometryChanged();
     void applyGeometry();
+    // The window manager's size steps at a ratio above 1 leave the size written alone.
+    void keepSizeOnIncrements(QSize inner);
     void resizeRaised();
 
     void create();
