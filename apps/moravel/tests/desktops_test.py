@@ -14,7 +14,7 @@ import sys
 import tempfile
 import unittest
 
-from xsession import XSession, write_png
+from xsession import XSession, read_bmp24, write_png
 
 BIN = ARTEFACTS = None
 STAGE = (24, 186, 239)
@@ -125,9 +125,75 @@ class TwoMonitors(unittest.TestCase):
         self.assert_about_over_main("moved onto the projector")
 
 
+def probe_client(logical_screen, frame, keys, client):
+    """The probe's client area after load and `keys` on a screen of logical pixels, with its
+    frame made so that the client is `client` (width, height) as in the real window."""
+    folder = tempfile.mkdtemp(prefix="moravel-desktops-")
+    try:
+        for _ in range(2):
+            path = os.path.join(folder, "window.bmp")
+            lines = [f"screen {logical_screen[0] * 15} {logical_screen[1] * 15} 15 15",
+                     "frame " + " ".join(str(v) for v in frame), "load"]
+            lines += [f"key {chord}" for chord in keys] + [f"dump window {path}"]
+            result = subprocess.run([os.path.join(BIN, "moravel-probe")],
+                                    input="\n".join(lines) + "\n", capture_output=True,
+                                    text=True, timeout=60)
+            if result.returncode != 0:
+                raise AssertionError("probe failed: " + result.stderr)
+            _, _, rows = read_bmp24(path)
+            # The probe keeps twips where the window keeps whole pixels: a pixel more or less
+            # of frame on the right or at the bottom gives it the real client.
+            left, top, right, bottom = frame
+            grown = (left, top, right + len(rows[0]) - client[0], bottom + len(rows) - client[1])
+            if grown == tuple(frame):
+                return rows
+            frame = grown
+        raise AssertionError(f"the probe's client is not {client}")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def enlargement_faults(actual, logical, ratio, slack):
+    """Device pixels of the client area `actual` that do not show the logical pixel of the
+    probe's client area `logical` that the enlargement rule gives: device (x, y) shows logical
+    (floor(x / ratio), floor(y / ratio)). With `slack`, a device pixel beside the edge of a
+    logical pixel may show its neighbour."""
+    near = (-1, 0, 1) if slack else (0,)
+    faults = []
+    for y, row in enumerate(actual):
+        exact = logical[math.floor(y / ratio)]
+        rows = [logical[r] for r in {math.floor((y + d) / ratio) for d in near}
+                if 0 <= r < len(logical)]
+        for x, pixel in enumerate(row):
+            if pixel == exact[math.floor(x / ratio)]:
+                continue
+            columns = {math.floor((x + d) / ratio) for d in near}
+            if not any(c < len(r) and r[c] == pixel for r in rows for c in columns):
+                faults.append((x, y))
+    return faults
+
+
 class DevicePixelRatios(unittest.TestCase):
     """Sizes and centring at every level, in device pixels within one of the rules' logical
-    measures enlarged by the ratio."""
+    measures enlarged by the ratio; the client area as the probe shows the same logical
+    screen, enlarged."""
+
+    def assert_enlarged(self, session, program, ratio, logical_screen, keys):
+        x, y, width, height = session.geometry(program.window)
+        _, _, rows = session.screenshot((x, y, width, height))
+        # The client area starts at the first row of mostly stage colour, below the menu bar.
+        top = next(i for i, row in enumerate(rows) if row.count(STAGE) * 2 > width)
+        menu = round(top / ratio)
+        self.assertLess(abs(menu * ratio - top), 1, "the client area is not below the menu bar")
+        client = (round(width / ratio), round(height / ratio) - menu)
+        left, right, frame_top, bottom = session.frame_extents(program.window)
+        frame = (round(left / ratio), round(frame_top / ratio) + menu, round(right / ratio),
+                 round(bottom / ratio))
+        logical = probe_client(logical_screen, frame, keys, client)
+        faults = enlargement_faults(rows[top:], logical, ratio, False)
+        if faults:
+            write_png(os.path.join(ARTEFACTS, f"client-at-{ratio}.png"), rows)
+        self.assertEqual(faults[:10], [], f"ratio {ratio}: {len(faults)} device pixels differ")
 
     def run_at(self, ratio, screen, xft_dpi=None, scale=None):
         session = XSession(*screen).__enter__()
@@ -140,17 +206,20 @@ class DevicePixelRatios(unittest.TestCase):
             env["QT_SCALE_FACTOR"] = str(scale)
         program = Moravel(session, env)
         logical = (math.ceil(screen[0] / ratio - 0.5), math.ceil(screen[1] / ratio - 0.5))
-        seen = []
+        seen, keys = [], []
         for chord, level in [(None, 3), ("ctrl+m", 2), ("ctrl+m", 1), ("ctrl+v", 2),
                              ("ctrl+v", 3), ("ctrl+v", 4), ("ctrl+v", 5)]:
             if chord:
                 session.key(program.window, chord)
+                keys.append(chord.replace("ctrl", "Ctrl").replace("+m", "+M").replace("+v", "+V"))
             expected = tuple(v * ratio for v in rule(*logical, level))
             actual = program.settle_at(expected, 1)
             seen.append(actual)
             for a, e in zip(actual, expected):
                 self.assertLessEqual(abs(a - e), 1,
                                      f"ratio {ratio}, level {level}: {actual} against {expected}")
+            if level == 1:
+                self.assert_enlarged(session, program, ratio, logical, keys)
         print(f"ratio {ratio} on {screen}: outer rectangles at levels 3,2,1,2,3,4,5: {seen}",
               file=sys.stderr)
         return session

@@ -149,10 +149,12 @@ class XSession:
         self.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
         self.run(["xdotool", "key", "--window", str(window), "--clearmodifiers", chord])
 
-    def screenshot(self):
-        """The whole screen as (width, height, rows of (r, g, b))."""
+    def screenshot(self, area=None):
+        """The whole screen, or the (x, y, width, height) `area` of it, as (width, height,
+        rows of (r, g, b))."""
         # xwd's headers vary with the visuals in use; ImageMagick reads them right.
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+        cut = ["-crop", "{2}x{3}+{0}+{1}".format(*area)] if area else []
+        data = subprocess.run(["import", "-window", "root"] + cut + ["-depth", "8", "ppm:-"],
                               env=self.environment(), capture_output=True, check=True,
                               timeout=30).stdout
         return read_ppm(data)

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace platform::qt {
@@ -31,9 +33,12 @@ void PaintedClientArea::paintEvent(QPaintEvent* event) {
         return;
     }
     const QRect inside = event->region().boundingRect() & QRect(0, 0, pixels.width, pixels.height);
-    if (m_opaque.width() < inside.width() || m_opaque.height() < inside.height()) {
-        m_opaque = QImage(inside.size().expandedTo(m_opaque.size()), QImage::Format_RGB32);
+    const double ratio = devicePixelRatioF();
+    if (ratio != 1.0) {
+        paintEnlarged(painter, event->region(), inside, ratio);
+        return;
     }
+    reserve(inside.size());
     for (const QRect& painted : event->region()) {
         const QRect area = painted & inside;
         for (int row = 0; row < area.height(); ++row) {
@@ -45,6 +50,46 @@ void PaintedClientArea::paintEvent(QPaintEvent* event) {
             }
         }
         painter.drawImage(area.topLeft(), m_opaque, QRect(QPoint(0, 0), area.size()));
+    }
+}
+
+void PaintedClientArea::reserve(QSize size) {
+    if (m_opaque.width() < size.width() || m_opaque.height() < size.height()) {
+        m_opaque = QImage(size.expandedTo(m_opaque.size()), QImage::Format_RGB32);
+    }
+}
+
+void PaintedClientArea::paintEnlarged(QPainter& painter, const QRegion& region, const QRect& inside,
+                                      double ratio) {
+    // Device pixel (x, y) shows logical pixel (floor(x / ratio), floor(y / ratio)), whatever
+    // Qt's own scaling would sample. The painter works in device pixels here: its scale and
+    // the ratio cancel.
+    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const gdi::PixelView& pixels = surface();
+    const auto logical = [ratio](int device) { return int(std::floor(device / ratio)); };
+    for (const QRect& painted : region) {
+        const QRect area = painted & inside;
+        if (area.isEmpty()) continue;
+        // Every device pixel that shows part of the area, and so may be in Qt's update.
+        const QRect device(
+            QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
+            QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
+                   int(std::ceil((area.bottom() + 1) * ratio)) - 1));
+        reserve(device.size());
+        m_columns.resize(std::size_t(device.width()));
+        for (int column = 0; column < device.width(); ++column) {
+            m_columns[std::size_t(column)] =
+                std::clamp(logical(device.left() + column), 0, pixels.width - 1);
+        }
+        for (int row = 0; row < device.height(); ++row) {
+            const int from = std::clamp(logical(device.top() + row), 0, pixels.height - 1);
+            const std::uint32_t* source = pixels.pixels + std::ptrdiff_t(from) * pixels.stride;
+            auto* to = reinterpret_cast<std::uint32_t*>(m_opaque.scanLine(row));
+            for (int column = 0; column < device.width(); ++column) {
+                to[column] = source[m_columns[std::size_t(column)]] | 0xFF000000u;
+            }
+        }
+        painter.drawImage(device.topLeft(), m_opaque, QRect(QPoint(0, 0), device.size()));
     }
 }
 
