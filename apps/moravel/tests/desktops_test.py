@@ -31,10 +31,15 @@ def rule(screen_width, screen_height, level):
     factor = (level - 3) / 5 + 1
     width = round(math.floor(factor * base[0]) / 15)
     height = round(math.floor(factor * base[1]) / 15)
+    return centred_on(screen_width, screen_height, width, height) + (width, height)
+
+
+def centred_on(screen_width, screen_height, width, height):
+    """The outer left and top in logical pixels that centring gives a window of whole logical
+    pixels on a screen of logical pixels, relative to the screen's top-left."""
     dx = round(screen_width * 15 - width * 15)
     dy = round(screen_height * 15 - height * 15)
-    left, top = int(dx / 2), int(dy / 2)  # truncating
-    return round(left / 15), round(top / 15), width, height
+    return round(int(dx / 2) / 15), round(int(dy / 2) / 15)  # halves truncated toward zero
 
 
 class Moravel:
@@ -74,7 +79,9 @@ class TwoMonitors(unittest.TestCase):
     def assert_on(self, monitor, level, name):
         x0, y0, width, height = monitor
         left, top, outer_width, outer_height = rule(width, height, level)
-        expected = (x0 + left, y0 + top, outer_width, outer_height)
+        self.assert_at((x0 + left, y0 + top, outer_width, outer_height), name)
+
+    def assert_at(self, expected, name):
         actual = self.program.settle_at(expected, 1)
         for a, e in zip(actual, expected):
             self.assertLessEqual(abs(a - e), 1, f"{name}: {actual} against {expected}")
@@ -98,6 +105,22 @@ class TwoMonitors(unittest.TestCase):
         self.assert_on(PROJECTOR, 3, "opened")
         self.assert_about_over_main("projector right")
         write_png(os.path.join(ARTEFACTS, "two-monitors.png"), self.session.screenshot()[2])
+
+    def test_monitors_removed_and_added_while_running(self):
+        self.start("projector")
+        self.assert_on(PROJECTOR, 3, "opened")
+        _, _, width, height = rule(1920, 1080, 3)  # sized at load, for the projector
+        self.session.run(["xrandr", "--delmonitor", "PROJ"])
+        # The window leaves the monitor that went, for one that is there.
+        left, top = centred_on(LAPTOP[2], LAPTOP[3], width, height)
+        self.assert_at((left, top, width, height), "after the projector went")
+        self.session.run(["xrandr", "--setmonitor", "*PROJ", "1920/500x1080/280+1366+0", "none"])
+        self.session.wait(lambda: "PROJ" in self.session.run(["xrandr", "--listmonitors"]).stdout,
+                          5)
+        # Still on the laptop, whose centre Ctrl+O finds; nothing crashed.
+        self.session.key(self.program.window, "ctrl+o")
+        self.assert_at((left, top, width, height), "Ctrl+O after the projector came back")
+        self.assertIsNone(self.program.process.poll(), "moravel ended")
 
     def test_projector_primary_on_the_left(self):
         self.session = XSession(3286, 1080).__enter__()
