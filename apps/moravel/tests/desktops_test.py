@@ -331,6 +331,54 @@ class Wayland(unittest.TestCase):
             self.assertIsNotNone(program.window, "no X window: moravel did not run on xcb")
 
 
+class WaylandKeys(unittest.TestCase):
+    """Native Wayland driven by real key presses: weston's X11 backend in Xvfb takes the X
+    server's keyboard and gives it to the focused Wayland client, which headless weston has
+    no way to do."""
+
+    def test_the_balls_move_after_ctrl_b(self):
+        if shutil.which("weston") is None:
+            self.skipTest("weston is not installed")
+        session = XSession(1280, 800).__enter__()
+        self.addCleanup(session.__exit__, None, None, None)
+        runtime = tempfile.mkdtemp(prefix="moravel-wayland-")
+        self.addCleanup(shutil.rmtree, runtime, True)
+        os.chmod(runtime, 0o700)
+        env = dict(session.environment(), XDG_RUNTIME_DIR=runtime)
+        session.start(["weston", "--backend=x11-backend.so", "--use-pixman", "--width=1200",
+                       "--height=760", "--socket=moravel-wl", "--idle-time=0"], env=env,
+                      quiet=True)
+        self.assertTrue(XSession.wait(lambda: os.path.exists(os.path.join(runtime, "moravel-wl")),
+                                      10), "weston did not start")
+        wayland = dict(env, WAYLAND_DISPLAY="moravel-wl")
+        for name in ("DISPLAY", "QT_QPA_PLATFORM"):
+            wayland.pop(name)
+        moravel = session.start([os.path.join(BIN, "moravel")], env=wayland)
+
+        # The stage: the rows and columns of the screen that are mostly its colour.
+        found = []
+
+        def stage_shown():
+            _, _, rows = session.screenshot()
+            ys = [y for y, row in enumerate(rows) if row.count(STAGE) * 4 > len(row)]
+            xs = [x for x in range(len(rows[0])) if ys and
+                  sum(rows[y][x] == STAGE for y in ys) * 2 > len(ys)]
+            found[:] = [min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1] if xs \
+                else []
+            return bool(found)
+        self.assertTrue(session.wait(stage_shown, 10), "the stage is not on the screen")
+        before = session.screenshot(found)[2]
+        # weston names its window only in _NET_WM_NAME, which xdotool does not search.
+        compositor = session.run(["xdotool", "search", "--class", "^Weston Compositor$"],
+                                 check=False).stdout.split()
+        self.assertTrue(compositor, "no weston window")
+        session.key(int(compositor[0]), "ctrl+b")
+        self.assertTrue(session.wait(lambda: session.screenshot(found)[2] != before, 5),
+                        "the balls do not move after Ctrl+B")
+        write_png(os.path.join(ARTEFACTS, "wayland-running.png"), session.screenshot()[2])
+        self.assertIsNone(moravel.poll(), "moravel ended")
+
+
 def main():
     global BIN, ARTEFACTS
     BIN, ARTEFACTS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
