@@ -36,9 +36,12 @@ class Program:
         self.window = session.find_window("Moravel")
         if self.window is None:
             raise AssertionError("the main window did not appear: " + self.stderr())
-        # The frame is known once the window manager has decorated the window.
+        # The frame is known once the window manager has decorated the window, and the window
+        # stands where the program has it once its outer size is the opening one.
         session.wait(lambda: session.frame_extents(self.window) is not None, 5)
-        time.sleep(0.3)
+        width, height = outer_twips(3)
+        session.wait(lambda: all(abs(a - e / TWIPS_PER_PIXEL) <= 1 for a, e in
+                                 zip(self.outer()[2:], (width, height))), 5)
 
     def stderr(self):
         if self.process.poll() is None:
@@ -66,9 +69,9 @@ class Program:
         menu = self.client()[1] - y
         return left, top + menu, right, bottom
 
-    def key(self, chord, settle=0.3):
+    def key(self, chord):
+        """Presses the chord; the caller waits for what it should do."""
         self.session.key(self.window, chord)
-        time.sleep(settle)
 
     def client_pixels(self):
         x, y, width, height = self.client()
@@ -156,7 +159,7 @@ class RealWindow(unittest.TestCase):
         self.keep("opened")
         for chord, level in [("ctrl+m", 2), ("ctrl+m", 1), ("ctrl+v", 2), ("ctrl+v", 3),
                              ("ctrl+v", 4), ("ctrl+v", 5), ("ctrl+o", 3)]:
-            self.program.key(chord, 0.5)
+            self.program.key(chord)
             self.assert_outer_size(level)
             self.assert_centred()
         self.assertEqual(self.program.quit(), 0)
@@ -166,16 +169,19 @@ class RealWindow(unittest.TestCase):
         keys = []
         for step, chord in enumerate([None, "Ctrl+V", "Ctrl+O"]):
             if chord:
-                self.program.key(chord.lower(), 0.6)
+                self.program.key(chord.lower())
                 keys.append(chord)
+                self.assert_outer_size(4 if chord == "Ctrl+V" else 3)
             actual = self.program.client_pixels()
             expected = probe_like(frame, keys, len(actual[0]), len(actual))
+            seen = [actual]
+
+            def shown():  # the repaint may still be coming
+                seen[0] = self.program.client_pixels()
+                return differences(seen[0], expected) is None
+            self.session.wait(shown, 5)
+            actual = seen[0]
             problem = differences(actual, expected)
-            deadline = time.monotonic() + 5
-            while problem and time.monotonic() < deadline:  # a repaint may still be coming
-                time.sleep(0.2)
-                actual = self.program.client_pixels()
-                problem = differences(actual, expected)
             if problem:
                 self.keep(f"client-step{step}", actual)
                 self.keep(f"probe-step{step}", expected)
@@ -199,18 +205,15 @@ class RealWindow(unittest.TestCase):
         self.assert_outer_size(3)
         self.session.run(["xdotool", "windowminimize", "--sync", str(self.program.window)],
                          check=False)
-        time.sleep(0.3)
         self.session.run(["xdotool", "windowactivate", "--sync", str(self.program.window)],
                          check=False)
-        time.sleep(0.5)
         self.assert_outer_size(3)
 
     def test_the_about_dialog_opens_centred_and_closes_with_its_button(self):
-        self.program.key("ctrl+a", 0.5)
+        self.program.key("ctrl+a")
         dialog = self.session.find_window("关于本课件", 5)
         self.assertIsNotNone(dialog, "the About dialog did not appear")
-        self.session.wait(lambda: self.session.frame_extents(dialog) is not None, 5)
-        time.sleep(0.3)
+        self.session.wait(lambda: self.centred_over_main(dialog), 5)
         self.keep("about")
         x, y, width, height = self.session.geometry(dialog)
         left, right, top, bottom = self.session.frame_extents(dialog)
@@ -228,14 +231,13 @@ class RealWindow(unittest.TestCase):
     def test_the_about_dialog_follows_the_window_partly_off_the_screen(self):
         self.session.run(["xdotool", "windowmove", "--sync", str(self.program.window), "-400",
                           "100"], check=False)
-        time.sleep(0.5)
+        self.session.wait(lambda: self.program.outer()[0] < 0, 5)
         main_left, main_top, main_width, main_height = self.program.outer()
         self.assertLess(main_left, 0, "the window manager kept the window on the screen")
-        self.program.key("ctrl+a", 0.5)
+        self.program.key("ctrl+a")
         dialog = self.session.find_window("关于本课件", 5)
         self.assertIsNotNone(dialog)
-        self.session.wait(lambda: self.session.frame_extents(dialog) is not None, 5)
-        time.sleep(0.3)
+        self.session.wait(lambda: self.centred_over_main(dialog), 5)
         x, _, width, _ = self.session.geometry(dialog)
         left, right, _, _ = self.session.frame_extents(dialog)
         self.assertLessEqual(abs((x - left) + (width + left + right) / 2
@@ -243,9 +245,27 @@ class RealWindow(unittest.TestCase):
         self.keep("about-off-screen")
 
     def test_the_menus_render_their_texts(self):
-        self.program.key("alt+p", 0.6)
+        shown = self.visible_windows()
+        self.program.key("alt+p")
+        # The menu is a window of its own; it is drawn once it shows.
+        self.assertTrue(self.session.wait(lambda: self.visible_windows() > shown, 5),
+                        "the menu did not open")
         self.keep("menu-physics")
-        self.program.key("Escape", 0.2)
+        self.program.key("Escape")
+
+    def visible_windows(self):
+        return len(self.session.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                     str(self.program.process.pid), "."],
+                                    check=False).stdout.split())
+
+    def centred_over_main(self, dialog):
+        if self.session.frame_extents(dialog) is None:
+            return False
+        x, y, width, height = self.session.geometry(dialog)
+        left, right, top, bottom = self.session.frame_extents(dialog)
+        main_left, main_top, main_width, main_height = self.program.outer()
+        return abs((x - left) + (width + left + right) / 2 - (main_left + main_width / 2)) <= 2 \
+            and abs((y - top) + (height + top + bottom) / 2 - (main_top + main_height / 2)) <= 2
 
 
 def main():

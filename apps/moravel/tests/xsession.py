@@ -2,6 +2,8 @@
 program under test started in it, and the X tools that look at it. Every process it starts is
 ended by its own pid, also when a test fails."""
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -44,8 +46,7 @@ class XSession:
             raise RuntimeError("Xvfb did not start")
         self.display = f":{number}"
         manager = self.start(["openbox", "--sm-disable"])
-        if not self.wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
-                         self.run(["xprop", "-root"], check=False).stdout, 20):
+        if not window_manager_answers(self.display, manager, 20):
             status = manager.poll()
             raise RuntimeError(f"openbox did not start on {self.display} (exit {status}): "
                                + (manager.stderr.read() if status is not None else ""))
@@ -158,6 +159,107 @@ class XSession:
                               env=self.environment(), capture_output=True, check=True,
                               timeout=30).stdout
         return read_ppm(data)
+
+
+class _Cookie(ctypes.Structure):
+    _fields_ = [("sequence", ctypes.c_uint)]
+
+
+class _ScreenIterator(ctypes.Structure):
+    _fields_ = [("data", ctypes.POINTER(ctypes.c_uint32)), ("rem", ctypes.c_int),
+                ("index", ctypes.c_int)]
+
+
+def _xcb():
+    xcb = ctypes.CDLL(ctypes.util.find_library("xcb") or "libxcb.so.1")
+    xcb.xcb_connect.restype = ctypes.c_void_p
+    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+    xcb.xcb_get_setup.restype = ctypes.c_void_p
+    xcb.xcb_get_setup.argtypes = [ctypes.c_void_p]
+    xcb.xcb_setup_roots_iterator.restype = _ScreenIterator
+    xcb.xcb_setup_roots_iterator.argtypes = [ctypes.c_void_p]
+    xcb.xcb_generate_id.restype = ctypes.c_uint32
+    xcb.xcb_generate_id.argtypes = [ctypes.c_void_p]
+    xcb.xcb_create_window.restype = _Cookie
+    xcb.xcb_create_window.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32,
+                                      ctypes.c_uint32, ctypes.c_int16, ctypes.c_int16,
+                                      ctypes.c_uint16, ctypes.c_uint16, ctypes.c_uint16,
+                                      ctypes.c_uint16, ctypes.c_uint32, ctypes.c_uint32,
+                                      ctypes.c_void_p]
+    xcb.xcb_destroy_window.restype = _Cookie
+    xcb.xcb_destroy_window.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+    xcb.xcb_intern_atom.restype = _Cookie
+    xcb.xcb_intern_atom.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint16,
+                                    ctypes.c_char_p]
+    xcb.xcb_intern_atom_reply.restype = ctypes.POINTER(ctypes.c_uint32)
+    xcb.xcb_intern_atom_reply.argtypes = [ctypes.c_void_p, _Cookie, ctypes.c_void_p]
+    xcb.xcb_send_event.restype = _Cookie
+    xcb.xcb_send_event.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32,
+                                   ctypes.c_uint32, ctypes.c_char_p]
+    xcb.xcb_get_property.restype = _Cookie
+    xcb.xcb_get_property.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32,
+                                     ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32,
+                                     ctypes.c_uint32]
+    xcb.xcb_get_property_reply.restype = ctypes.POINTER(ctypes.c_uint32)
+    xcb.xcb_get_property_reply.argtypes = [ctypes.c_void_p, _Cookie, ctypes.c_void_p]
+    xcb.xcb_flush.argtypes = [ctypes.c_void_p]
+    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+    return xcb
+
+
+def window_manager_answers(display, manager, seconds):
+    """Whether the window manager serves requests within `seconds`. openbox announces itself
+    (_NET_SUPPORTING_WM_CHECK) before it has read its theme and entered its event loop, and
+    drops what is sent to it in between: the session is ready once it has answered a frame
+    request of a window of our own, asked again while it stays silent."""
+    xcb = _xcb()
+    free = ctypes.CDLL(ctypes.util.find_library("c")).free
+    free.argtypes = [ctypes.c_void_p]
+    connection = xcb.xcb_connect(display.encode(), None)
+    try:
+        if xcb.xcb_connection_has_error(connection):
+            return False
+        root = xcb.xcb_setup_roots_iterator(xcb.xcb_get_setup(connection)).data[0]
+
+        def atom(name):
+            reply = xcb.xcb_intern_atom_reply(
+                connection, xcb.xcb_intern_atom(connection, 0, len(name), name), None)
+            value = reply[2]  # response_type..sequence, length, atom
+            free(reply)
+            return value
+
+        request, extents = atom(b"_NET_REQUEST_FRAME_EXTENTS"), atom(b"_NET_FRAME_EXTENTS")
+        probe = xcb.xcb_generate_id(connection)
+        xcb.xcb_create_window(connection, 0, probe, root, 0, 0, 1, 1, 0, 1, 0, 0, None)
+
+        def answered():
+            reply = xcb.xcb_get_property(connection, 0, probe, extents, 0, 0, 4)
+            reply = xcb.xcb_get_property_reply(connection, reply, None)
+            if not reply:
+                return False
+            # format in the second byte, then the type, bytes after and the value's length
+            format_ = ctypes.cast(reply, ctypes.POINTER(ctypes.c_uint8))[1]
+            length = reply[4]
+            free(reply)
+            return format_ == 32 and length == 4
+
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and manager.poll() is None:
+            # A client message: type 33, format 32, the window, the message's atom, no data.
+            message = bytes([33, 32, 0, 0]) + probe.to_bytes(4, "little") + \
+                request.to_bytes(4, "little") + bytes(20)
+            xcb.xcb_send_event(connection, 0, root, 0x180000, message)  # substructure both
+            xcb.xcb_flush(connection)
+            asked = time.monotonic()
+            while time.monotonic() - asked < 0.05:
+                if answered():
+                    xcb.xcb_destroy_window(connection, probe)
+                    return True
+                time.sleep(0.002)
+        return False
+    finally:
+        xcb.xcb_disconnect(connection)
 
 
 def read_ppm(data):
