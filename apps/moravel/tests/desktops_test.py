@@ -248,7 +248,8 @@ class DevicePixelRatios(unittest.TestCase):
         return session
 
     def test_xft_dpi_120(self):
-        self.run_at(1.25, (1366, 768), xft_dpi=120)
+        session = self.run_at(1.25, (1366, 768), xft_dpi=120)
+        write_png(os.path.join(ARTEFACTS, "ratio-1.25.png"), session.screenshot()[2])
 
     def test_xft_dpi_144(self):
         self.run_at(1.5, (1366, 768), xft_dpi=144)
