@@ -8,32 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "apps/moravel/DisplayChoice.h"
 #include "platform/window/qt/QtWindowSystem.h"
 #include "windows/Program.h"
 
 namespace {
-
-bool hasDisplay() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0') return true;  // the user chose one
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') return true;
-    }
-    return false;
-}
-
-// Where Xwayland is there, the window runs on X11: the window services need a window that
-// places and sizes itself, which Wayland does not offer. A platform the user chose stays.
-void choosePlatform() {
-    const auto set = [](const char* variable) {
-        const char* value = std::getenv(variable);
-        return value != nullptr && *value != '\0';
-    };
-    if (!set("QT_QPA_PLATFORM") && set("DISPLAY") && set("WAYLAND_DISPLAY")) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-}
 
 QIcon programIcon() {
     QIcon icon;
@@ -60,16 +39,14 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (!hasDisplay()) {
-        std::fputs(
-            "moravel: no display to open the window on (DISPLAY is not set).\n"
-            "Run it in a desktop session, or under a virtual X server:\n"
-            "  xvfb-run -a moravel\n",
-            stderr);
+    const moravel::DisplayChoice display = moravel::ChooseDisplay(
+        moravel::DisplayEnvironment::FromProcess(), moravel::DisplayProbes::Real());
+    if (!display.ok()) {
+        std::fprintf(stderr, "%s\n", display.problem.c_str());
         return 1;
     }
+    if (!display.platform.empty()) setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
 
-    choosePlatform();
     QApplication application(argc, argv);
     application.setApplicationName("moravel");
     platform::qt::QtWindowSystem system(programIcon());
