@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,12 +17,19 @@
 #include "tools/art/BallSheet.h"
 #include "tools/art/IcoWriter.h"
 #include "tools/art/Icon.h"
+#include "tools/art/IconSvg.h"
 #include "tools/art/Preview.h"
 
 namespace {
 
 void write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     if (!bmp::writeFile(path, bytes)) throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeText(const std::string& text, const std::filesystem::path& path) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    if (!file.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
 void savePng(const QImage& image, const std::filesystem::path& path) {
@@ -48,6 +56,13 @@ int main(int argc, char** argv) {
             savePng(icons.back(), out / ("moravel-" + std::to_string(layout.size) + ".png"));
         }
         write(out / "moravel.ico", art::encodeIco(icons));
+        // The desktop's larger sizes and the scalable one; the classic icon keeps its three.
+        const art::IconLayout largest = art::iconLayouts().front();
+        for (int size : {64, 128, 256}) {
+            savePng(art::renderIcon(art::scaledLayout(largest, size)),
+                    out / ("moravel-" + std::to_string(size) + ".png"));
+        }
+        writeText(art::iconSvg(largest), out / "moravel.svg");
 
         savePng(art::preview(out / "ball.bmp"), out / "preview.png");
     } catch (const std::exception& e) {

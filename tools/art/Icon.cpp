@@ -7,9 +7,6 @@ namespace art {
 
 namespace {
 
-constexpr Rgb kBoxFrame{30, 44, 92};
-constexpr Rgb kBoxFrameLight{78, 100, 160};
-
 double segmentDistance(const Streak& s, double x, double y) {
     const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
     const double t =
@@ -43,11 +40,12 @@ Rgba iconAt(const IconLayout& l, double x, double y) {
     }
     if (roundedBoxDistance(l, x, y, l.frame) <= 0) {
         for (const Streak& s : l.streaks) {
-            if (segmentDistance(s, x, y) <= s.width / 2) return {Rgb{226, 246, 255}, 1};
+            if (segmentDistance(s, x, y) <= s.width / 2) return {kStreak, 1};
         }
         return {kStage, 1};
     }
-    if (l.innerBevel && roundedBoxDistance(l, x, y, l.frame - 1) <= 0) return {kBoxFrameLight, 1};
+    if (l.bevel > 0 && roundedBoxDistance(l, x, y, l.frame - l.bevel) <= 0)
+        return {kBoxFrameLight, 1};
     return {kBoxFrame, 1};
 }
 
@@ -64,7 +62,7 @@ std::vector<IconLayout> iconLayouts() {
          45,
          3,
          4,
-         true,
+         1,
          {{20, 14.5, 6.2, 1.2}, {33, 23, 6.2, 1.2}, {14.5, 33, 6.2, 1.2}, {32, 37, 4.4, 1.0}},
          {{10, 11.5, 13, 11.5, 1.3}, {7.5, 14.5, 12.3, 14.5, 1.3}, {10, 17.5, 13, 17.5, 1.3}}},
         {32,
@@ -74,7 +72,7 @@ std::vector<IconLayout> iconLayouts() {
          30,
          2,
          3,
-         false,
+         0,
          {{14, 10, 4.6, 1.0}, {22.5, 19.5, 4.6, 1.0}, {10, 22.5, 4.6, 1.0}},
          {{5, 8.5, 9, 8.5, 1.2}, {5, 11.5, 8.5, 11.5, 1.2}}},
         {16,
@@ -84,10 +82,31 @@ std::vector<IconLayout> iconLayouts() {
          15,
          1,
          1.5,
-         false,
+         0,
          {{4.6, 5.6, 2.6, 0.7}, {11.4, 6.2, 2.6, 0.7}, {7.6, 11.4, 2.6, 0.7}},
          {}},
     };
+}
+
+// The larger sizes are the 48 px picture enlarged: its edges lie on multiples of 3 px, which
+// land on whole pixels at 64, 128 and 256.
+IconLayout scaledLayout(const IconLayout& base, int size) {
+    const double k = static_cast<double>(size) / base.size;
+    IconLayout l{size,
+                 base.boxLeft * k,
+                 base.boxTop * k,
+                 base.boxRight * k,
+                 base.boxBottom * k,
+                 base.frame * k,
+                 base.corner * k,
+                 base.bevel * k,
+                 {},
+                 {}};
+    for (const Disc& d : base.balls)
+        l.balls.push_back({d.cx * k, d.cy * k, d.radius * k, d.outline * k});
+    for (const Streak& t : base.streaks)
+        l.streaks.push_back({t.x0 * k, t.y0 * k, t.x1 * k, t.y1 * k, t.width * k});
+    return l;
 }
 
 QImage renderIcon(const IconLayout& l) {

@@ -7,18 +7,16 @@ namespace art {
 
 namespace {
 
-struct Vec3 {
-    double x, y, z;
-};
 Vec3 normalized(Vec3 v) {
     const double n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / n, v.y / n, v.z / n};
 }
-// Upper left and towards the viewer; image y grows downwards.
+
+}  // namespace
+
 const Vec3 kLight = normalized({-0.6, -0.7, 0.75});
 const Vec3 kHalfway = normalized({kLight.x, kLight.y, kLight.z + 1});
 
-// Colour of the lit sphere at (nx, ny) in the unit disc.
 Rgb shadeSphere(double nx, double ny) {
     const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
     const double diffuse = std::max(0.0, nx * kLight.x + ny * kLight.y + nz * kLight.z);
@@ -28,8 +26,6 @@ Rgb shadeSphere(double nx, double ny) {
     // The highlight stops short of pure white so no ball pixel can be mistaken for a masked one.
     return mix(lit, Rgb{255, 246, 228}, std::min(1.0, shine * 0.95));
 }
-
-}  // namespace
 
 Rgb operator+(Rgb a, Rgb b) {
     return {a.r + b.r, a.g + b.g, a.b + b.b};

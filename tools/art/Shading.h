@@ -27,6 +27,17 @@ struct Disc {
     double cx, cy, radius, outline;
 };
 
+struct Vec3 {
+    double x, y, z;
+};
+// Upper left and towards the viewer; image y grows downwards.
+extern const Vec3 kLight;
+// Where the highlight is brightest: the normal halfway between the light and the viewer.
+extern const Vec3 kHalfway;
+
+// Colour of the lit sphere at (nx, ny) in the unit disc.
+Rgb shadeSphere(double nx, double ny);
+
 // Ball colour at a point, or false when the point is outside the disc.
 bool ballAt(const Disc& d, double x, double y, Rgb& out);
 
