@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "apps/moravel/DisplayChoice.h"
+#include "platform/blit/Gdi.h"
 #include "platform/window/qt/QtWindowSystem.h"
 #include "windows/Program.h"
 
@@ -18,6 +20,20 @@ QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/moravel-%1.png").arg(size));
     return icon;
+}
+
+// The field stays empty without a ball picture, which looks like a fault unless something
+// says why: one line with the file and the loader's reason.
+void reportBallPicture(const std::string& path) {
+    const gdi::LoadFailure failure = gdi::lastLoadFailure();
+    if (failure == gdi::LoadFailure::None) return;
+    std::string line = "moravel: " + path + ": " + std::string(gdi::reasonText(failure)) +
+                       "; the field stays empty";
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';  // one line, whatever the path
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -52,5 +68,7 @@ int main(int argc, char** argv) {
     platform::qt::QtWindowSystem system(programIcon());
     numeric::Random random;
     Program program(system, random);
-    return system.run([&] { program.Start(); });
+    // The ball picture is loaded with the main window, and said about before it is shown.
+    return system.run(
+        [&] { program.Start([&] { reportBallPicture(system.AppInfo().Path() + "/ball.bmp"); }); });
 }

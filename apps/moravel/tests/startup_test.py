@@ -1,6 +1,7 @@
 """The real program's start-up, as a user meets it: the one line it writes when no display can
-be opened, and that a dead X display beside a live Wayland socket takes it to Wayland. Every
-program started here is ended by its own pid, also when a test fails.
+be opened, which display it takes when there are two, and the one line that says why a ball
+picture could not be used. Every program started here is ended by its own pid, also when a test
+fails.
 
 Usage: startup_test.py BIN_DIR"""
 
@@ -9,6 +10,7 @@ import selectors
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -116,6 +118,89 @@ class XAndWayland(unittest.TestCase):
                 self.assertIsNotNone(window, f"no window on X (exit {program.process.poll()})")
                 with self.assertRaises(BlockingIOError):
                     listener.accept()
+
+
+def bitmap_header(width, height, bits=24, header_size=40, offset=54):
+    """A file and info header; the file size field is left 0, which readers ignore."""
+    return (b"BM" + struct.pack("<IHHI", 0, 0, 0, offset) +
+            struct.pack("<IiiHHIIiiII", header_size, width, height, 1, bits, 0, 0, 2835, 2835,
+                        0, 0))
+
+
+# What ball.bmp is, and the reason the program gives for it; None: it loads and nothing is said.
+BALL_FILES = {
+    "missing": (None, "cannot be opened"),
+    "text": (b"This is not a picture.\n", "not a bitmap file"),
+    "folder": ("folder", "not a bitmap file"),
+    "png_renamed": (b"\x89PNG\r\n\x1a\n" + bytes(64), "not a bitmap file"),
+    "too_large": (bitmap_header(3000, 3000) + bytes(64), "too large"),  # 9 million pixels
+    "undecodable": (b"BM" + struct.pack("<IHHI", 0, 0, 0, 14) + struct.pack("<I", 7) + bytes(8),
+                    "refused by the decoder"),
+    "good": ("good", None),
+}
+
+
+class BallPicture(unittest.TestCase):
+    """moravel beside each kind of ball.bmp in a real X session. The line, if any, is written
+    after the window has loaded and before it is shown: once it is on the screen, all is said."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession(800, 600).__enter__()
+        cls.folder = tempfile.mkdtemp(prefix="moravel-ball-")
+        # A desktop session has one; without it Qt says so on standard error.
+        cls.runtime = tempfile.mkdtemp(prefix="moravel-runtime-")
+        shutil.copy2(os.path.join(BIN, "moravel"), cls.folder)
+        with open(os.path.join(BIN, "ball.bmp"), "rb") as file:
+            cls.good = file.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+        shutil.rmtree(cls.folder)
+        shutil.rmtree(cls.runtime)
+
+    def place(self, content):
+        path = os.path.join(self.folder, "ball.bmp")
+        if os.path.isdir(path):
+            os.rmdir(path)
+        elif os.path.exists(path):
+            os.remove(path)
+        if content == "folder":
+            os.mkdir(path)
+        elif content is not None:
+            with open(path, "wb") as file:
+                file.write(self.good if content == "good" else content)
+        return path
+
+    def said_at_start(self):
+        env = dict(self.session.environment(), XDG_RUNTIME_DIR=self.runtime)
+        with Process([os.path.join(self.folder, "moravel")], env) as program:
+            window = self.session.find_window("Moravel", TIMEOUT)
+            self.assertIsNotNone(window, f"no window (exit {program.process.poll()})")
+            os.kill(program.process.pid, signal.SIGKILL)
+            program.process.wait()
+            return program.process.stderr.read()
+
+    def test_each_kind_of_file_gives_its_reason_in_one_line(self):
+        for name, (content, reason) in BALL_FILES.items():
+            with self.subTest(name):
+                path = self.place(content)
+                said = self.said_at_start()
+                if reason is None:
+                    self.assertEqual(said, "")
+                else:
+                    self.assertEqual(said, f"moravel: {path}: {reason}; the field stays empty\n")
+
+    def test_the_probe_says_nothing_about_the_file(self):
+        # The probe's standard error is for its script's errors.
+        self.place(BALL_FILES["text"][0])
+        result = subprocess.run([os.path.join(BIN, "moravel-probe")],
+                                input=f"folder {self.folder}\nload\ntimer 3\nstate\n",
+                                capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        self.assertIn("{", result.stdout)
 
 def accept_until_exit(listener, process, wanted):
     """Accepts up to `wanted` connections, fewer when the program ends first; returns them
