@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Makes the Wine prefix of a Windows build tree once, and starts its server for the tests:
+#   wine-prefix.sh PREFIX
+# Later runs find the prefix made. No display is needed.
+set -euo pipefail
+prefix=$1
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+unset DISPLAY WAYLAND_DISPLAY
+if [[ ! -f $prefix/.moravel-ready ]]; then
+  rm -rf "$prefix"
+  wineboot -i >/dev/null 2>&1
+  # wineboot hands its work to the server; it is done when the server has written the registry.
+  wineserver -w
+  touch "$prefix/.moravel-ready"
+fi
+# A server started by the first test program would hold that test's output open until it
+# exits, and ctest would wait for it. This one holds nothing of ctest's, and stays 30 seconds
+# after its last program; the Wine.StopServer test ends it at once.
+wineserver -p30 </dev/null >/dev/null 2>&1
