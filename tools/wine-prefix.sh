@@ -9,6 +9,22 @@ unset DISPLAY WAYLAND_DISPLAY
 if [[ ! -f $prefix/.moravel-ready ]]; then
   rm -rf "$prefix"
   wineboot -i >/dev/null 2>&1
+  # Wine draws the Windows frame itself, so that the X window is the whole Windows window as
+  # on Windows; and the Chinese texts (宋体 and the menus' and dialogs' UI fonts) get a font
+  # that has their glyphs.
+  settings=$prefix/moravel-settings.reg
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n\r\n'
+    # Smoothed, as a Windows desktop draws them: unsmoothed, the Chinese glyphs lose strokes.
+    printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"FontSmoothing"="2"\r\n'
+    printf '"FontSmoothingType"=dword:00000001\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    for font in 宋体 SimSun Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
+      printf '"%s"="WenQuanYi Zen Hei"\r\n' "$font"
+    done
+  } | iconv -f UTF-8 -t UTF-16 >"$settings"
+  wine regedit /S "$settings" >/dev/null 2>&1
   # wineboot hands its work to the server; it is done when the server has written the registry.
   wineserver -w
   touch "$prefix/.moravel-ready"
