@@ -16,9 +16,6 @@ if [[ ! -f $prefix/.moravel-ready ]]; then
   {
     printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n\r\n'
-    # Smoothed, as a Windows desktop draws them: unsmoothed, the Chinese glyphs lose strokes.
-    printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"FontSmoothing"="2"\r\n'
-    printf '"FontSmoothingType"=dword:00000001\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     for font in 宋体 SimSun Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
       printf '"%s"="WenQuanYi Zen Hei"\r\n' "$font"

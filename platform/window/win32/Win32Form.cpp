@@ -637,7 +637,9 @@ void Win32Form::sized(WPARAM kind) {
     m_lastMinimised = minimisedNow;
     m_lastOuter = size;
     // The user's drag, a maximise, minimising, restoring: the handler snaps the size back.
-    m_system.deliver([this] {
+    // It runs after this message: a size written while Wine is still applying the window
+    // manager's would stay in Windows' books and never reach the X window.
+    m_system.post([this] {
         if (live()) m_events.Resize();
     });
 }

@@ -192,8 +192,7 @@ void Win32WindowSystem::deliver(std::function<void()> handler) {
     if (m_ended) return;
     if (m_depth > 0) {
         // One event at a time: this one waits until the running handler has returned.
-        m_heldBack.push_back(std::move(handler));
-        PostMessageW(m_owner, kRunHeldBack, 0, 0);
+        post(std::move(handler));
         return;
     }
     ++m_depth;
@@ -206,6 +205,12 @@ void Win32WindowSystem::deliver(std::function<void()> handler) {
     }
     --m_depth;
     flush();
+}
+
+void Win32WindowSystem::post(std::function<void()> handler) {
+    if (m_ended) return;
+    m_heldBack.push_back(std::move(handler));
+    PostMessageW(m_owner, kRunHeldBack, 0, 0);
 }
 
 void Win32WindowSystem::runHeldBack() {

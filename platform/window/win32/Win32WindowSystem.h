@@ -47,6 +47,8 @@ public:
 
     // --- For the forms ---------------------------------------------------------------------
     void deliver(std::function<void()> handler);
+    // Delivers the handler once the message being handled now has been.
+    void post(std::function<void()> handler);
     void unloaded(Win32Form& form);
     // Reports an error outside any handler, and ends the program.
     void fail(const char* what);
