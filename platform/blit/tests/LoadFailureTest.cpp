@@ -8,8 +8,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/blit/tests/BlitTestSupport.h"
+#include "platform/blit/tests/ReferenceImage.h"
 
 using namespace blit_test;
 namespace fs = std::filesystem;
@@ -45,17 +47,9 @@ std::string bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t pi
            std::string(pixelBytes, '\0');
 }
 
-class TemporaryFolder {
+class TemporaryFolder : public ScratchFolder {
 public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "load-failure-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    TemporaryFolder() : ScratchFolder("load-failure") {}
 };
 
 struct FailureCase {
@@ -91,9 +85,9 @@ const std::string kNotABitmapFile = "not a bitmap file";
 const std::string kTooLarge = "too large";
 const std::string kRefused = "refused by the decoder";
 
-INSTANTIATE_TEST_SUITE_P(
-    LoadImage, LoadFailureTest,
-    testing::Values(
+// The cases of every platform, then those of files that only one platform has.
+std::vector<FailureCase> failureCases() {
+    std::vector<FailureCase> cases{
         FailureCase{"Missing", [](const fs::path& f) { return (f / "ball.bmp").string(); },
                     gdi::LoadFailure::CannotBeOpened, kCannotBeOpened},
         FailureCase{"EmptyPath", [](const fs::path&) { return std::string(); },
@@ -102,14 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& f) { return written(f, "x") + "/ball.bmp"; },
                     gdi::LoadFailure::CannotBeOpened, kCannotBeOpened},
         FailureCase{"AFolder", [](const fs::path& f) { return f.string(); },
-                    gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
-        FailureCase{"AFifo",
-                    [](const fs::path& f) {
-                        ::mkfifo((f / "ball.bmp").c_str(), 0600);
-                        return (f / "ball.bmp").string();
-                    },
-                    gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
-        FailureCase{"ADevice", [](const fs::path&) { return std::string("/dev/zero"); },
                     gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
         FailureCase{"Empty", [](const fs::path& f) { return written(f, ""); },
                     gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
@@ -138,8 +124,27 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& f) {
                         return written(f, readFile(suite / "bad" / "badbitcount.bmp"));
                     },
-                    gdi::LoadFailure::RefusedByDecoder, kRefused}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+                    gdi::LoadFailure::RefusedByDecoder, kRefused}};
+#ifdef _WIN32
+    cases.push_back(FailureCase{"ADevice", [](const fs::path&) { return std::string("NUL"); },
+                                gdi::LoadFailure::NotABitmapFile, kNotABitmapFile});
+#else
+    cases.push_back(FailureCase{"AFifo",
+                                [](const fs::path& f) {
+                                    ::mkfifo((f / "ball.bmp").c_str(), 0600);
+                                    return (f / "ball.bmp").string();
+                                },
+                                gdi::LoadFailure::NotABitmapFile, kNotABitmapFile});
+    cases.push_back(FailureCase{"ADevice", [](const fs::path&) { return std::string("/dev/zero"); },
+                                gdi::LoadFailure::NotABitmapFile, kNotABitmapFile});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadImage, LoadFailureTest, testing::ValuesIn(failureCases()),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                             return info.param.name;
+                         });
 
 class LoadReason : public BlitTest {};
 

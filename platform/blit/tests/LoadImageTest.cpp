@@ -1,10 +1,9 @@
 // LoadImageA over the bmpsuite images and over files that are no bitmap file at all.
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
-#include <QImage>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,11 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/blit/tests/BlitTestSupport.h"
+#include "platform/blit/tests/ReferenceImage.h"
 
 using namespace blit_test;
 namespace fs = std::filesystem;
@@ -39,17 +40,9 @@ std::vector<fs::path> bitmapsIn(const fs::path& folder) {
 }
 
 // A scratch folder of its own, removed afterwards.
-class TemporaryFolder {
+class TemporaryFolder : public ScratchFolder {
 public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "blit-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    TemporaryFolder() : ScratchFolder("blit-test") {}
 };
 
 void writeFile(const fs::path& path, const std::string& bytes) {
@@ -83,6 +76,12 @@ ImageSize headerSize(const std::string& file) {
 
 class LoadImage : public BlitTest {};
 
+// Good files that Windows' own decoder reads and Wine 8's does not, with what Wine does.
+const std::map<std::string, std::string> kWineLimits = {
+    {"rgb32bf.bmp", "its pixel format comes out as DontCare, and the conversion fails with "
+                    "0x88982F80"},
+};
+
 // 16-bit images (5 or 6 bits a channel) may be widened differently from the reference.
 int allowedDifference(const fs::path& file) {
     return file.stem().string().starts_with("rgb16") ? 7 : 0;
@@ -93,6 +92,14 @@ TEST_F(LoadImage, GoodImagesMatchTheirReferences) {
     ASSERT_GE(files.size(), 20u);
     for (const fs::path& file : files) {
         const gdi::HBITMAP bitmap = load(file.string());
+        if (const auto limit = kWineLimits.find(file.filename().string());
+            underWine() && limit != kWineLimits.end()) {
+            std::cout << file.filename().string() << ": Wine's limit: " << limit->second << "\n";
+            if (bitmap != 0) {
+                EXPECT_TRUE(gdi::DeleteObject(bitmap));
+            }
+            continue;
+        }
         ASSERT_NE(bitmap, 0u) << file;
         gdi::BITMAP description{};
         ASSERT_EQ(gdi::GetObjectA(bitmap, sizeof description, &description), 24);
@@ -109,13 +116,14 @@ TEST_F(LoadImage, GoodImagesMatchTheirReferences) {
             topBytes += view.pixels[i] >> 24 != 0;
         EXPECT_EQ(topBytes, 0) << file;
         if (fs::exists(referencePath)) {
-            const QImage reference = QImage(QString::fromStdString(referencePath.string()))
-                                         .convertToFormat(QImage::Format_RGB32);
-            ASSERT_EQ(reference.width(), view.width) << file;
-            ASSERT_EQ(reference.height(), view.height) << file;
+            const std::optional<ReferenceImage> reference = readReference(referencePath);
+            ASSERT_TRUE(reference.has_value()) << referencePath;
+            ASSERT_EQ(reference->width, view.width) << file;
+            ASSERT_EQ(reference->height, view.height) << file;
             int worst = 0;
             for (std::int32_t y = 0; y < view.height; ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+                const std::uint32_t* line =
+                    reference->pixels.data() + std::ptrdiff_t(y) * view.width;
                 for (std::int32_t x = 0; x < view.width; ++x) {
                     const std::uint32_t ours = view.pixels[y * view.stride + x];
                     for (const int shift : {0, 8, 16}) {
@@ -194,6 +202,7 @@ TEST_F(LoadImage, WhatIsNoBitmapFileGivesZero) {
     for (const std::string& path : paths) EXPECT_EQ(load(path), 0u) << path;
 }
 
+#ifndef _WIN32
 TEST_F(LoadImage, AFifoGivesZeroWithoutBlocking) {
     TemporaryFolder folder;
     const fs::path fifo = folder.path() / "pipe.bmp";
@@ -202,6 +211,7 @@ TEST_F(LoadImage, AFifoGivesZeroWithoutBlocking) {
     EXPECT_EQ(load(fifo.string()), 0u);
     ::alarm(0);
 }
+#endif
 
 TEST_F(LoadImage, AFileOverTheSizeLimitGivesZero) {
     TemporaryFolder folder;
@@ -226,9 +236,11 @@ TEST_F(LoadImage, ALoadedBitmapDrawsLikeAnyOther) {
     const gdi::HBITMAP bitmap = load((suite / "good" / "rgb24.bmp").string());
     const gdi::HDC dc = gdi::CreateCompatibleDC(gdi::GetDC(gdi::GetDesktopWindow()));
     const gdi::HBITMAP old = gdi::SelectObject(dc, bitmap);
-    const QImage reference(QString::fromStdString((suite / "reference" / "rgb24.png").string()));
-    const QRgb corner = reference.pixel(0, 0);
-    EXPECT_EQ(gdi::GetPixel(dc, 0, 0), gdi::RGB(qRed(corner), qGreen(corner), qBlue(corner)));
+    const std::optional<ReferenceImage> reference =
+        readReference(suite / "reference" / "rgb24.png");
+    ASSERT_TRUE(reference.has_value());
+    const std::uint32_t corner = reference->pixels.front();
+    EXPECT_EQ(gdi::GetPixel(dc, 0, 0), gdi::RGB(corner >> 16, corner >> 8 & 0xFF, corner & 0xFF));
     gdi::SelectObject(dc, old);
     EXPECT_TRUE(gdi::DeleteDC(dc));
     EXPECT_TRUE(gdi::DeleteObject(bitmap));
@@ -285,6 +297,9 @@ struct LimitCase {
     std::function<void(const fs::path&)> make;
     bool loads;
     std::int32_t width = 0, height = 0;  // of the bitmap, when it loads
+    // Wine's decoder refuses a file whose pixel data stops short; the loader must still have
+    // handed it on.
+    bool wineDecoderRefuses = false;
 };
 
 void PrintTo(const LimitCase& row, std::ostream* out) {
@@ -316,6 +331,11 @@ TEST_P(LoadImageLimits, RefusesJustPastEachLimit) {
     row.make(file);
     const int live = gdi::liveObjectCount();
     const gdi::HBITMAP bitmap = load(file.string());
+    if (row.wineDecoderRefuses && underWine()) {
+        EXPECT_EQ(bitmap, 0u);
+        EXPECT_EQ(gdi::lastLoadFailure(), gdi::LoadFailure::RefusedByDecoder);
+        return;
+    }
     ASSERT_EQ(bitmap != 0, row.loads);
     if (bitmap == 0) {
         EXPECT_EQ(gdi::liveObjectCount(), live);
@@ -334,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
     Boundaries, LoadImageLimits,
     ::testing::Values(
         // The pixel data's offset: inside the file, at its end, past it.
-        LimitCase{"PixelsStartAtTheLastByte", pixelsFromTheEnd(1), true, 2, 2},
+        LimitCase{"PixelsStartAtTheLastByte", pixelsFromTheEnd(1), true, 2, 2, true},
         LimitCase{"PixelsStartAtTheEndOfTheFile", pixelsFromTheEnd(0), false},
         LimitCase{"PixelsStartOnePastTheEnd", pixelsFromTheEnd(-1), false},
         // The file's size.

@@ -490,24 +490,24 @@ std::optional<std::int64_t> Win32Form::timerWait(std::int64_t now) const {
 
 // --- Presentation ------------------------------------------------------------------------------
 
-void Win32Form::drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    m_drawn.add({x, y, width, height});
+void Win32Form::drawn(const geometry::Rect& area) {
+    m_drawn.add(area);
 }
 
 void Win32Form::flush() {
     if (m_drawn.empty()) return;
     if (live() && !minimised() && IsWindowVisible(m_window)) {
         HDC target = GetDC(m_window);
-        for (const PixelRect& area : m_drawn.rects()) present(target, area);
+        for (const geometry::Rect& area : m_drawn.rects()) present(target, area);
         ReleaseDC(m_window, target);
     }
     m_drawn.clear();
 }
 
-void Win32Form::present(HDC target, const PixelRect& requested) {
+void Win32Form::present(HDC target, const geometry::Rect& requested) {
     const gdi::PixelView pixels = gdi::colourPixels(m_surface);
     const SIZE size = client();
-    const PixelRect area =
+    const geometry::Rect area =
         requested.intersected({0, 0, std::min<std::int32_t>(pixels.width, size.cx),
                                std::min<std::int32_t>(pixels.height, size.cy)});
     if (area.empty() || pixels.pixels == nullptr) return;

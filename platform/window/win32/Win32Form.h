@@ -72,7 +72,7 @@ private:
     };
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void drawn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void drawn(const geometry::Rect& area) override;
 
     void create();
     void createWindow();
@@ -91,7 +91,7 @@ private:
     SIZE client() const;  // logical pixels
     void resizeOuter(std::int32_t width, std::int32_t height);
     void clipDrawing();
-    void present(HDC target, const PixelRect& area);
+    void present(HDC target, const geometry::Rect& area);
 
     void sized(WPARAM kind);
     void painted();
