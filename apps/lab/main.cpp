@@ -19,6 +19,7 @@
 #include "apps/lab/Plots.h"
 #include "apps/lab/Report.h"
 #include "platform/numeric/Numeric.h"
+#include "platform/window/ExecutableFolder.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ constexpr int kDone = 0, kFileError = 1, kUsageError = 2, kArithmeticError = 3;
 int usageError(const std::string& message) {
     std::cerr << "moravel-lab: " << message << "\n";
     return kUsageError;
-}
-
-std::string programFolder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
-    return error ? "." : executable.parent_path().string();
 }
 
 bool writeFile(const std::string& fileName, const std::string& content) {
@@ -76,7 +71,7 @@ private:
 };
 
 int run(const lab::Options& options) {
-    const std::string folder = programFolder();
+    const std::string folder = platform::executableFolder();
     const std::string ballFile = folder + "/ball.bmp";
     lab::Settings settings;
     settings.balls = options.balls;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/window/ExecutableFolder.h"
 #include "platform/window/win32/Text.h"
 
 #include <shellscalingapi.h>
@@ -52,25 +53,6 @@ Monitor primaryMonitor() {
     return monitor;
 }
 
-// The program file's folder, without a trailing separator except at a drive's root.
-std::string programFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (length == 0) return ".";
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    std::size_t cut = path.find_last_of(L"\\/");
-    if (cut == std::wstring::npos) return ".";
-    if (cut == 2 && path[1] == L':') ++cut;  // "C:\"
-    path.resize(cut);
-    return utf8(path);
-}
-
 // Whether standard error leads somewhere: a console, a file or a pipe.
 bool hasStandardError() {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
@@ -114,7 +96,7 @@ Monitor Win32WindowSystem::monitor() const {
 Win32WindowSystem::Win32WindowSystem()
     : m_instance(GetModuleHandleW(nullptr)),
       m_loadMonitor(primaryMonitor()),
-      m_app(programFolder(),
+      m_app(executableFolder(),
             static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_instance))) {
     registerClasses();
     m_owner = CreateWindowExW(0, kOwnerClass, L"Moravel", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
