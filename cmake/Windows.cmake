@@ -44,3 +44,13 @@ endfunction()
 
 # The programs take ball.bmp from their own folder, as on Linux.
 set(MORAVEL_BALL_BMP ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/ball.bmp)
+
+# The Windows-only sources under clang-tidy, which the Linux tree's ClangTidy test cannot
+# compile (tests/reliability/run-clang-tidy-windows.sh).
+find_program(MORAVEL_CLANG_TIDY clang-tidy-14)
+if(MORAVEL_CLANG_TIDY)
+    add_test(NAME ClangTidy.WindowsSourcesHaveNoFindings
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/reliability/run-clang-tidy-windows.sh
+                ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+    set_tests_properties(ClangTidy.WindowsSourcesHaveNoFindings PROPERTIES TIMEOUT 600 COST 50)
+endif()
