@@ -26,7 +26,9 @@ if [[ ! -f $prefix/.moravel-ready ]]; then
   wineserver -w
   touch "$prefix/.moravel-ready"
 fi
-# A server started by the first test program would hold that test's output open until it
-# exits, and ctest would wait for it. This one holds nothing of ctest's, and stays 30 seconds
-# after its last program; the Wine.StopServer test ends it at once.
+# A server started by the first test program, and the services that Wine starts beside the
+# first program of a server, would hold that test's output open until they exit, and ctest
+# would wait for them. These hold nothing of ctest's; the server stays 30 seconds after its
+# last program, and the Wine.StopServer test ends it at once.
 wineserver -p30 </dev/null >/dev/null 2>&1
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1

@@ -1,20 +1,30 @@
 // moravel-probe [SCRIPT]: the demonstration on the headless window system, driven by a script
 // read from SCRIPT or standard input; state as JSON on standard output.
 
-#include <filesystem>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#endif
+
 #include <fstream>
 #include <iostream>
 
 #include "apps/probe/Probe.h"
+#include "platform/window/ExecutableFolder.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The same bytes as on every platform: no "\r" before each "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     if (argc > 2) {
         std::cerr << "usage: moravel-probe [SCRIPT]\n";
         return Probe::kScriptError;
     }
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
-    const std::string folder = error ? "." : executable.parent_path().string();
+    const std::string folder = platform::executableFolder();
 
     if (argc == 2) {
         std::ifstream script(argv[1]);

@@ -143,10 +143,17 @@ TEST(Probe, AScreenOfTallPixels) {
     std::filesystem::remove_all(folder);
 }
 
+// PNG where the build has Qt to write it; the Windows build writes .bmp only.
+#ifdef _WIN32
+constexpr const char* kImage = ".bmp";
+#else
+constexpr const char* kImage = ".png";
+#endif
+
 TEST(Probe, TheSameScriptGivesTheSameOutputEveryRun) {
     const auto folder = scratchFolder("probe-test");
     auto script = [&](int run) {
-        const std::string dump = (folder / ("run" + std::to_string(run) + ".png")).string();
+        const std::string dump = (folder / ("run" + std::to_string(run) + kImage)).string();
         return "load\nkey Ctrl+B\ntimer 1000\nclick t1 5\nkey Ctrl+V\ntimer 50\nkey Ctrl+L\n"
                "state\ndump window " +
                dump + "\n";
@@ -155,9 +162,9 @@ TEST(Probe, TheSameScriptGivesTheSameOutputEveryRun) {
     const Outcome second = runScript(script(2));
     ASSERT_EQ(first.status, Probe::kFinished) << first.err;
     EXPECT_EQ(first.out, second.out);
-    const std::string image = readFile(folder / "run1.png");
+    const std::string image = readFile(folder / ("run1" + std::string(kImage)));
     EXPECT_GT(image.size(), 1000u);
-    EXPECT_EQ(image, readFile(folder / "run2.png"));
+    EXPECT_EQ(image, readFile(folder / ("run2" + std::string(kImage))));
     std::filesystem::remove_all(folder);
 }
 

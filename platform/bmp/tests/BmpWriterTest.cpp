@@ -123,8 +123,11 @@ TEST(BmpWriter, WritesTheFileAndReportsAFileItCannotWrite) {
     std::filesystem::create_directories(folder);
     const Bytes file = bmp::encode(1, 1, std::vector<bmp::Rgb>{{9, 8, 7}});
     ASSERT_TRUE(bmp::writeFile(folder / "one.bmp", file));
-    std::ifstream in(folder / "one.bmp", std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), file);
+    {
+        // Closed before the folder goes: Windows does not remove an open file.
+        std::ifstream in(folder / "one.bmp", std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), file);
+    }
     EXPECT_FALSE(bmp::writeFile(folder / "no such folder" / "one.bmp", file));
     EXPECT_FALSE(bmp::writeFile(folder, file));  // a folder is not a file
     std::filesystem::remove_all(folder);
