@@ -26,7 +26,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
     ${MORAVEL_WINE})
 
 add_test(NAME Wine.MakePrefix
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh ${MORAVEL_WINEPREFIX})
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh ${MORAVEL_WINEPREFIX} --serve)
 set_tests_properties(Wine.MakePrefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 add_test(NAME Wine.StopServer
     COMMAND sh -c "WINEPREFIX='${MORAVEL_WINEPREFIX}' '${MORAVEL_WINESERVER}' -k || true")

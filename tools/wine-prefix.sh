@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Makes the Wine prefix of a Windows build tree once, and starts its server for the tests:
-#   wine-prefix.sh PREFIX
-# Later runs find the prefix made. No display is needed.
+# Makes a Wine prefix of a Windows build tree once; later runs find it made. No display is
+# needed. With --serve it also starts the prefix's server for tests without a display:
+#   wine-prefix.sh PREFIX [--serve]
 set -euo pipefail
 prefix=$1
+serve=${2:-}
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 unset DISPLAY WAYLAND_DISPLAY
 if [[ ! -f $prefix/.moravel-ready ]]; then
@@ -26,9 +27,11 @@ if [[ ! -f $prefix/.moravel-ready ]]; then
   wineserver -w
   touch "$prefix/.moravel-ready"
 fi
+[[ $serve == --serve ]] || exit 0
 # A server started by the first test program, and the services that Wine starts beside the
 # first program of a server, would hold that test's output open until they exit, and ctest
 # would wait for them. These hold nothing of ctest's; the server stays 30 seconds after its
-# last program, and the Wine.StopServer test ends it at once.
+# last program, and the Wine.StopServer test ends it at once. The services belong to the
+# server's desktop, which has no display then: prefixes for real windows are not served so.
 wineserver -p30 </dev/null >/dev/null 2>&1
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,4 +187,23 @@ TEST_F(Win32WindowSystemTest, ShortcutsOfHiddenOrDisabledItemsDeliverNothing) {
     form.Menu("m_stop", 3).Visible(true);
     shortcut("m_stop", 3);
     EXPECT_EQ(events.clicks, (std::vector<std::string>{"m_begin", "m_stop"}));
+}
+
+TEST_F(Win32WindowSystemTest, AnErrorEscapingAHandlerEndsWithStatus3AndOneLineOnStandardError) {
+    // With a standard error to write to, there is no message box to wait for.
+    testing::internal::CaptureStderr();
+    const int status = m_system.run([] { throw std::runtime_error("overflow: a test"); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "moravel: overflow: a test\n");
+    EXPECT_EQ(status, platform::win32::Win32WindowSystem::kErrorStatus);
+    EXPECT_TRUE(m_system.ended());
+}
+
+TEST_F(Win32WindowSystemTest, UnloadingTheLastFormEndsTheLoopWithStatus0) {
+    const int status = m_system.run([&] {
+        platform::win32::Win32Form& form = load();
+        form.Show();
+        PostMessageW(form.window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(m_system.ended());
 }
