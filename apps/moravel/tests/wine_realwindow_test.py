@@ -207,12 +207,13 @@ class WineRealWindow(unittest.TestCase):
 
     def assert_level(self, level):
         width, height = outer_pixels(level)
-        self.session.wait(lambda: self.program.outer()[2:] == (width, height), 5)
+        place = ((SCREEN_PIXELS[0] - width) // 2, (SCREEN_PIXELS[1] - height) // 2)
+        # Wine hands the new size and place to the X server one after the other.
+        self.session.wait(lambda: self.program.outer() == (*place, width, height), 5)
         left, top, actual_width, actual_height = self.program.outer()
         self.assertEqual((actual_width, actual_height), (width, height), f"level {level}")
         # Centred as the load sequence does it: the differences halved, truncating.
-        self.assertEqual((left, top), ((SCREEN_PIXELS[0] - width) // 2,
-                                       (SCREEN_PIXELS[1] - height) // 2), f"level {level}")
+        self.assertEqual((left, top), place, f"level {level}")
 
     def dialog_geometry(self):
         dialog = self.session.find_window(DIALOG, 10)
@@ -268,6 +269,15 @@ class WineRealWindow(unittest.TestCase):
         rate = (ticks() - first) / (time.monotonic() - began)
         print(f"ticks a second under Wine: {rate:.1f}", file=sys.stderr)
         self.assertGreaterEqual(rate, 95)
+        # An open menu runs Windows' own modal loop: the timer goes on through it.
+        self.program.key("alt+p", 0.5)
+        first, began = ticks(), time.monotonic()
+        time.sleep(2)
+        rate = (ticks() - first) / (time.monotonic() - began)
+        print(f"ticks a second with a menu open: {rate:.1f}", file=sys.stderr)
+        self.assertGreaterEqual(rate, 95)
+        self.program.key("Escape", 0.2)
+        self.program.key("Escape", 0.2)
         self.program.key("ctrl+s")
         stopped = ticks()
         time.sleep(0.5)
