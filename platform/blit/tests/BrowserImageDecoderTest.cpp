@@ -109,10 +109,10 @@ TEST(BrowserImageDecoder, IsAskedToDecodeEveryFileTheDesktopDecodes) {
         for (const fs::directory_entry& entry : fs::directory_iterator(suite / folder)) {
             if (entry.path().extension() != ".bmp") continue;
             const gdi::LoadedBitmap desktop =
-                gdi::loadBitmapFile(entry.path(), gdi::platformDecoder());
+                gdi::loadBitmapFile(entry.path().string(), gdi::platformDecoder());
             if (!desktop.bitmap) continue;
             ++decoded;
-            EXPECT_EQ(gdi::checkBitmapFile(entry.path(), browser), gdi::LoadFailure::None)
+            EXPECT_EQ(gdi::checkBitmapFile(entry.path().string(), browser), gdi::LoadFailure::None)
                 << entry.path();
             const std::optional<gdi::ImageSize> size =
                 browser.declaredSize(readBytes(entry.path()));
