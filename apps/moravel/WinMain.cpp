@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "apps/moravel/BallReport.h"
 #include "platform/numeric/Random.h"
 #include "windows/Program.h"
 // Last: it brings Windows' headers, whose macros share names with the blit layer's.
@@ -13,7 +14,11 @@ int main() {
         platform::win32::Win32WindowSystem system;
         numeric::Random random;
         Program program(system, random);
-        return system.run([&] { program.Start(); });
+        // The ball picture is loaded with the main window, and said about before it is shown
+        // (when the program has a standard error: started from a console or a script).
+        return system.run([&] {
+            program.Start([&] { reportBallPicture(system.AppInfo().Path() + "/ball.bmp"); });
+        });
     } catch (const std::exception& error) {
         // No window system: nothing on the screen to report to but standard error.
         std::fprintf(stderr, "moravel: %s\n", error.what());

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "apps/moravel/BallReport.h"
 #include "apps/moravel/DisplayChoice.h"
-#include "platform/blit/Gdi.h"
 #include "platform/window/qt/QtWindowSystem.h"
 #include "windows/Program.h"
 
@@ -20,20 +20,6 @@ QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/moravel-%1.png").arg(size));
     return icon;
-}
-
-// The field stays empty without a ball picture, which looks like a fault unless something
-// says why: one line with the file and the loader's reason.
-void reportBallPicture(const std::string& path) {
-    const gdi::LoadFailure failure = gdi::lastLoadFailure();
-    if (failure == gdi::LoadFailure::None) return;
-    std::string line = "moravel: " + path + ": " + std::string(gdi::reasonText(failure)) +
-                       "; the field stays empty";
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';  // one line, whatever the path
-    }
-    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace

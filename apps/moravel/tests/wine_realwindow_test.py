@@ -11,6 +11,7 @@ with wineserver -k when the tests are done, also when they fail.
 
 import math
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -117,6 +118,18 @@ class Program:
     def client_pixels(self):
         x, y, width, height = self.client()
         return crop(self.session.screenshot()[2], x, y, width, height)
+
+    def errors(self):
+        """What the program wrote on standard error. Wine's services, started beside a
+        server's first program, keep the pipe open after the program has gone: read what has
+        come, not until the end."""
+        chunks, fd = [], self.process.stderr.fileno()
+        while select.select([fd], [], [], 1.0)[0]:
+            chunk = os.read(fd, 65536)
+            if not chunk:
+                break
+            chunks.append(chunk)
+        return b"".join(chunks).decode("utf-8", "replace")
 
     def wait_exit(self, seconds=15):
         try:
@@ -354,6 +367,22 @@ class WineRealWindow(unittest.TestCase):
         self.assertGreater(len(colours), 10, "no balls: ball.bmp was not read")
         self.program.close_with("ctrl+e")
         self.assertEqual(self.program.wait_exit(), 0)
+        self.assertEqual(self.program.errors(), "", "a line about a good ball.bmp")
+        shutil.rmtree(os.path.dirname(folder))
+
+    def test_without_ball_bmp_the_field_is_empty_and_one_line_says_why(self):
+        folder = os.path.join(tempfile.mkdtemp(prefix="moravel-wine-"), "没有球")
+        os.makedirs(folder)
+        shutil.copy(os.path.join(WINDOWS_BIN, "moravel.exe"), folder)
+        self.start(folder=folder)
+        colours = {pixel for row in self.program.client_pixels() for pixel in row}
+        self.assertEqual(colours, {STAGE})
+        self.program.close_with("ctrl+e")
+        self.assertEqual(self.program.wait_exit(), 0)
+        # One line, ended as Windows ends lines of text.
+        self.assertEqual(self.program.errors(),
+                         f"moravel: {windows_path(folder)}/ball.bmp: cannot be opened; "
+                         "the field stays empty\r\n")
         shutil.rmtree(os.path.dirname(folder))
 
 
