@@ -2,50 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
+
+#include "ImageLoader.h"
 
 namespace gdi {
-namespace {
 
-std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
-}
-
-std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-// The file header is 14 bytes; the info header that follows starts with its own size: 12 for
-// the old core header with unsigned 16-bit sides, 16 or more for the later ones with signed
-// 32-bit sides, where a negative height means rows stored top-down.
-constexpr std::size_t kFileHeader = 14;
-constexpr std::uint32_t kCoreHeader = 12;
-constexpr std::uint32_t kShortestInfoHeader = 16;
-
-// A height of -2^31 has no 32-bit magnitude; it stands as the largest, which no limit allows.
-std::int32_t rows(std::int32_t height) {
-    if (height == std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return height < 0 ? -height : height;
-}
-
-}  // namespace
-
+// The header as the loader reads it: the browser has no reading of its own before it decodes.
 std::optional<ImageSize> BrowserImageDecoder::declaredSize(
     std::span<const std::uint8_t> file) const {
-    if (file.size() < kFileHeader + 4) return std::nullopt;
-    const std::uint32_t header = readU32(file, kFileHeader);
-    if (header == kCoreHeader) {
-        if (file.size() < kFileHeader + kCoreHeader) return std::nullopt;
-        return ImageSize{readU16(file, 18), readU16(file, 20)};
-    }
-    if (header < kShortestInfoHeader || file.size() < 26) return std::nullopt;
-    const auto width = static_cast<std::int32_t>(readU32(file, 18));
-    const auto height = static_cast<std::int32_t>(readU32(file, 22));
-    if (width < 0) return std::nullopt;
-    return ImageSize{width, rows(height)};
+    return declaredBitmapSize(file);
 }
 
 bool BrowserImageDecoder::decode(std::span<const std::uint8_t> file,

@@ -3,8 +3,8 @@
 // and the loader is synchronous, so the page decodes first: it has the browser decode a file's
 // bytes and hands the pixels over with those bytes (hold). The loader then reads the file and
 // asks this decoder, which gives the pixels only for exactly the bytes they were decoded from.
-// The header's size it reads itself, so that the loader's limits apply before the browser is
-// asked to decode anything.
+// The header's size is the loader's own reading of it (declaredBitmapSize), so the loader's
+// limits apply before the browser is asked to decode anything.
 
 #include <cstdint>
 #include <optional>

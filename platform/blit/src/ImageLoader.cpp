@@ -1,5 +1,8 @@
 #include "ImageLoader.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <new>
 #include <span>
 #include <variant>
@@ -21,6 +24,28 @@ bool isBitmapFile(std::span<const std::uint8_t> data) {
     return offset < data.size();
 }
 
+std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// The file header is 14 bytes; the info header that follows starts with its own size: 12 for
+// the core header, 16 or more for the later ones.
+constexpr std::size_t fileHeaderBytes = 14;
+constexpr std::uint32_t coreHeaderBytes = 12;
+constexpr std::uint32_t shortestInfoHeaderBytes = 16;
+
+std::int32_t rows(std::int32_t height) {
+    if (height == std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return height < 0 ? -height : height;
+}
+
 LoadFailure sizeFailure(ImageSize size) {
     if (size.width < 1 || size.height < 1) return LoadFailure::NotABitmapFile;
     if (size.width > maxImageSide || size.height > maxImageSide ||
@@ -35,13 +60,20 @@ LoadedBitmap refused(LoadFailure failure) {
 }
 
 // The size to decode the file at, once it has passed every check that comes before decoding.
+// The header's size and the limits come first, read here, so that a file gives the same reason
+// whichever decoder is behind the loader; only then is the decoder asked whether it reads the
+// header, and the same size, itself.
 std::variant<ImageSize, LoadFailure> checkedSize(std::span<const std::uint8_t> data,
                                                  const ImageDecoder& decoder) {
     if (!isBitmapFile(data)) return LoadFailure::NotABitmapFile;
-    const std::optional<ImageSize> size = decoder.declaredSize(data);
+    const std::optional<ImageSize> size = declaredBitmapSize(data);
     if (!size) return LoadFailure::RefusedByDecoder;
     if (const LoadFailure failure = sizeFailure(*size); failure != LoadFailure::None) {
         return failure;
+    }
+    const std::optional<ImageSize> decoders = decoder.declaredSize(data);
+    if (!decoders || decoders->width != size->width || decoders->height != size->height) {
+        return LoadFailure::RefusedByDecoder;
     }
     return *size;
 }
@@ -65,6 +97,20 @@ LoadedBitmap decodeBitmapFile(std::span<const std::uint8_t> data, const ImageDec
 }
 
 }  // namespace
+
+std::optional<ImageSize> declaredBitmapSize(std::span<const std::uint8_t> file) {
+    if (file.size() < fileHeaderBytes + 4) return std::nullopt;
+    const std::uint32_t header = readU32(file, fileHeaderBytes);
+    if (header == coreHeaderBytes) {
+        if (file.size() < fileHeaderBytes + coreHeaderBytes) return std::nullopt;
+        return ImageSize{readU16(file, 18), readU16(file, 20)};
+    }
+    if (header < shortestInfoHeaderBytes || file.size() < 26) return std::nullopt;
+    const auto width = static_cast<std::int32_t>(readU32(file, 18));
+    const auto height = static_cast<std::int32_t>(readU32(file, 22));
+    if (width < 0) return std::nullopt;
+    return ImageSize{width, rows(height)};
+}
 
 LoadedBitmap loadBitmapFile(const std::string& path, const ImageDecoder& decoder) {
     try {

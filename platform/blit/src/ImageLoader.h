@@ -1,10 +1,12 @@
 #pragma once
 // Reads a .bmp file into a colour bitmap, carefully: only a regular file of bounded size that
-// starts with "BM" is read, and the decoder's image size is checked before it decodes. The same
+// starts with "BM" is read, and the size its header declares is checked before any decoder
+// sees it. The same
 // checks, limits and reasons on every platform; only the decoder behind them differs.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "Bitmap.h"
@@ -20,6 +22,14 @@ constexpr std::int32_t maxImageSide = 16384;
 // this keeps the largest ball under 250 MiB where a larger limit would let an 8 MiB file take
 // gigabytes.
 constexpr std::int64_t maxImagePixels = std::int64_t{1} << 22;
+
+// The width and height that the header of file, a whole .bmp file, declares: the 12-byte core
+// header's unsigned 16-bit sides, or the signed 32-bit sides of every later header, where a
+// negative height means rows stored top-down and counts as positive. A height of -2^31, which
+// has no 32-bit magnitude, stands as the largest height, which no limit allows. Empty when the
+// header is cut short, of no known size, or declares a negative width. The loader reads the
+// size itself so that its limits apply before any decoder sees the file.
+std::optional<ImageSize> declaredBitmapSize(std::span<const std::uint8_t> file);
 
 struct LoadedBitmap {
     std::optional<Bitmap> bitmap;  // empty when the file was refused

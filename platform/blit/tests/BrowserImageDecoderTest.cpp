@@ -1,6 +1,6 @@
-// The browser's decoder behind the shared loader: the sizes it reads from headers, agreement
-// with the desktop's decoder over bmpsuite (so that the browser is asked to decode exactly the
-// files that the desktop decodes), and pixels that count only for the bytes they came from.
+// The browser's decoder behind the shared loader: agreement with the desktop's decoder over
+// bmpsuite (so that the browser is asked to decode exactly the files that the desktop decodes),
+// and pixels that count only for the bytes they came from.
 
 #include "BrowserImageDecoder.h"
 
@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,61 +42,10 @@ Bytes bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t headerSi
     return bytes;
 }
 
-Bytes coreFile(std::uint16_t width, std::uint16_t height) {
-    Bytes bytes = bitmapFile(0, 0, 12, 40);
-    bytes[18] = std::uint8_t(width);
-    bytes[19] = std::uint8_t(width >> 8);
-    bytes[20] = std::uint8_t(height);
-    bytes[21] = std::uint8_t(height >> 8);
-    return bytes;
-}
-
-Bytes cut(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
-
 Bytes readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-struct HeaderCase {
-    std::string name;
-    Bytes file;
-    std::optional<gdi::ImageSize> size;
-
-    friend void PrintTo(const HeaderCase& row, std::ostream* out) { *out << row.name; }
-};
-
-class BrowserDeclaredSizeTest : public testing::TestWithParam<HeaderCase> {};
-
-TEST_P(BrowserDeclaredSizeTest, ReadsTheHeadersSize) {
-    const std::optional<gdi::ImageSize> size =
-        gdi::BrowserImageDecoder().declaredSize(GetParam().file);
-    ASSERT_EQ(size.has_value(), GetParam().size.has_value());
-    if (size) {
-        EXPECT_EQ(size->width, GetParam().size->width);
-        EXPECT_EQ(size->height, GetParam().size->height);
-    }
-}
-
-constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
-
-INSTANTIATE_TEST_SUITE_P(
-    Headers, BrowserDeclaredSizeTest,
-    testing::Values(HeaderCase{"Plain", bitmapFile(3, 2), gdi::ImageSize{3, 2}},
-                    HeaderCase{"RowsTopDown", bitmapFile(3, -2), gdi::ImageSize{3, 2}},
-                    HeaderCase{"LatestHeader", bitmapFile(7, 5, 124, 160), gdi::ImageSize{7, 5}},
-                    HeaderCase{"CoreHeader", coreFile(0x105, 4), gdi::ImageSize{0x105, 4}},
-                    // The loader refuses this one as too large: no magnitude overflows on the way.
-                    HeaderCase{"LowestHeight", bitmapFile(1, kLowest), gdi::ImageSize{1, kHighest}},
-                    HeaderCase{"NegativeWidth", bitmapFile(-3, 2), std::nullopt},
-                    HeaderCase{"HeaderOfNoKnownSize", bitmapFile(3, 2, 14), std::nullopt},
-                    HeaderCase{"CutInsideTheSize", bitmapFile(3, 2, 40, 24), std::nullopt},
-                    HeaderCase{"CoreHeaderCutShort", cut(coreFile(5, 4), 24), std::nullopt}),
-    [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
 // Whatever the desktop's loader decodes, the loader's checks hand to the browser's decoder with
 // the size the desktop decoded.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ std::string bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t pi
            littleEndian(0, 4) + littleEndian(pixelBytes, 4) + littleEndian(2835, 4) +
            littleEndian(2835, 4) + littleEndian(0, 4) + littleEndian(0, 4) +
            std::string(pixelBytes, '\0');
+}
+
+// The same with the old 12-byte core header, whose sides are 16 bits, and 16 bytes of pixels.
+std::string coreBitmapFile(std::uint16_t width, std::uint16_t height) {
+    const std::uint32_t headers = 14 + 12;
+    return "BM" + littleEndian(headers + 16, 4) + littleEndian(0, 4) + littleEndian(headers, 4) +
+           littleEndian(12, 4) + littleEndian(width, 2) + littleEndian(height, 2) +
+           littleEndian(1, 2) + littleEndian(24, 2) + std::string(16, '\0');
 }
 
 class TemporaryFolder : public ScratchFolder {
@@ -114,11 +123,31 @@ std::vector<FailureCase> failureCases() {
                         return path;
                     },
                     gdi::LoadFailure::TooLarge, kTooLarge},
-        FailureCase{"ASideOverTheLimit",
+        // The loader reads the header's size itself and applies its limits before any
+        // decoder sees the file, so these are too large whatever the decoder could read.
+        FailureCase{"AWidthOverTheLimit",
                     [](const fs::path& f) { return written(f, bitmapFile(16385, 1, 16)); },
                     gdi::LoadFailure::TooLarge, kTooLarge},
-        FailureCase{"MorePixelsThanTheLimit",
+        FailureCase{"AHeightOverTheLimit",
+                    [](const fs::path& f) { return written(f, bitmapFile(1, 16385, 16)); },
+                    gdi::LoadFailure::TooLarge, kTooLarge},
+        FailureCase{"BothSidesFarOverTheLimit",
+                    [](const fs::path& f) { return written(f, bitmapFile(20000, 20000, 16)); },
+                    gdi::LoadFailure::TooLarge, kTooLarge},
+        FailureCase{"ARowMoreThanThePixelLimit",
                     [](const fs::path& f) { return written(f, bitmapFile(2048, 2049, 16)); },
+                    gdi::LoadFailure::TooLarge, kTooLarge},
+        FailureCase{"AColumnMoreThanThePixelLimit",
+                    [](const fs::path& f) { return written(f, bitmapFile(2049, 2048, 16)); },
+                    gdi::LoadFailure::TooLarge, kTooLarge},
+        FailureCase{"TopDownAtTheLowestHeight",
+                    [](const fs::path& f) {
+                        return written(f,
+                                       bitmapFile(1, std::numeric_limits<std::int32_t>::min(), 16));
+                    },
+                    gdi::LoadFailure::TooLarge, kTooLarge},
+        FailureCase{"CoreHeaderFarOverTheLimit",
+                    [](const fs::path& f) { return written(f, coreBitmapFile(20000, 20000)); },
                     gdi::LoadFailure::TooLarge, kTooLarge},
         FailureCase{"AnUnknownBitCount",
                     [](const fs::path& f) {
