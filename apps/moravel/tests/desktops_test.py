@@ -8,13 +8,12 @@ screenshots (weston's screenshooter on Wayland).
 import math
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from xsession import XSession, read_bmp24, write_png
+from xsession import XSession, end_all, read_bmp24, write_png
 
 BIN = ARTEFACTS = None
 STAGE = (24, 186, 239)
@@ -289,15 +288,10 @@ class Wayland(unittest.TestCase):
         return process
 
     def end_all(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        try:
+            end_all(self.processes)
+        finally:
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
     def screenshot(self):
         for name in os.listdir(self.runtime):
@@ -340,11 +334,11 @@ class WaylandKeys(unittest.TestCase):
     def test_the_balls_move_after_ctrl_b(self):
         if shutil.which("weston") is None:
             self.skipTest("weston is not installed")
-        session = XSession(1280, 800).__enter__()
-        self.addCleanup(session.__exit__, None, None, None)
         runtime = tempfile.mkdtemp(prefix="moravel-wayland-")
         self.addCleanup(shutil.rmtree, runtime, True)
         os.chmod(runtime, 0o700)
+        session = XSession(1280, 800).__enter__()
+        self.addCleanup(session.__exit__, None, None, None)  # before the folder goes
         env = dict(session.environment(), XDG_RUNTIME_DIR=runtime)
         session.start(["weston", "--backend=x11-backend.so", "--use-pixman", "--width=1200",
                        "--height=760", "--socket=moravel-wl", "--idle-time=0"], env=env,

@@ -36,11 +36,13 @@ class XSession:
         # Xvfb picks a free display itself and tells its number once it listens: choosing one
         # by its lock file would race with other sessions starting at the same moment.
         read_end, write_end = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                    f"{self.width}x{self.height}x24", "-dpi", "96", "-nolisten", "tcp"],
-                   with_display=False, quiet=True, pass_fds=(write_end,))
-        os.close(write_end)
         with os.fdopen(read_end) as answer:
+            try:
+                self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                            f"{self.width}x{self.height}x24", "-dpi", "96", "-nolisten", "tcp"],
+                           with_display=False, quiet=True, pass_fds=(write_end,))
+            finally:
+                os.close(write_end)
             number = answer.readline().strip()
         if not number.isdigit():
             raise RuntimeError("Xvfb did not start")
@@ -53,9 +55,7 @@ class XSession:
         return self
 
     def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            self.stop(process)
-        self.processes.clear()
+        end_all(self.processes)
 
     def environment(self):
         env = dict(os.environ)
@@ -76,15 +76,11 @@ class XSession:
         return process
 
     def stop(self, process):
-        if process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        if process in self.processes:
-            self.processes.remove(process)
+        try:
+            end(process)
+        finally:
+            if process in self.processes:
+                self.processes.remove(process)
 
     def run(self, command, check=True):
         return subprocess.run(command, env=self.environment(), capture_output=True, text=True,
@@ -159,6 +155,36 @@ class XSession:
                               env=self.environment(), capture_output=True, check=True,
                               timeout=30).stdout
         return read_ppm(data)
+
+
+def end(process):
+    """Ends the process by its own pid, asking first, and waits for it; then closes the pipes
+    to it, whether or not anything was read from them."""
+    try:
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+    finally:
+        for pipe in (process.stdin, process.stdout, process.stderr):
+            if pipe is not None:
+                pipe.close()
+
+
+def end_all(processes):
+    """Ends every process of the list, the last started first, and empties it; one that
+    cannot be ended leaves the others ended all the same, and its error is raised after."""
+    failure = None
+    while processes:
+        try:
+            end(processes.pop())
+        except Exception as error:
+            failure = failure or error
+    if failure is not None:
+        raise failure
 
 
 class _Cookie(ctypes.Structure):
