@@ -8,9 +8,11 @@ screenshots (weston's screenshooter on Wayland).
 import math
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from xsession import XSession, end_all, read_bmp24, write_png
@@ -261,6 +263,22 @@ class DevicePixelRatios(unittest.TestCase):
         self.run_at(2, (2560, 1440), scale=2)
 
 
+def weston_listens(weston, path, seconds):
+    """Whether weston accepts a connection on its socket at `path` within `seconds`, asked
+    again every 50 ms while it runs. The socket's file is there before weston listens on it,
+    and a client that connects in between is refused."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and weston.poll() is None:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+            try:
+                client.connect(path)
+                return True
+            except (FileNotFoundError, ConnectionRefusedError):
+                pass
+        time.sleep(0.05)
+    return False
+
+
 class Wayland(unittest.TestCase):
     """A headless weston with the pixman renderer; its screenshooter in debug mode."""
 
@@ -274,10 +292,10 @@ class Wayland(unittest.TestCase):
         self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY="moravel-wl")
         self.env.pop("DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--width=1280",
-                    "--height=800", "--socket=moravel-wl", "--debug", "--idle-time=0"])
-        if not XSession.wait(lambda: os.path.exists(os.path.join(self.runtime, "moravel-wl")),
-                             10):
+        weston = self.start(["weston", "--backend=headless-backend.so", "--use-pixman",
+                             "--width=1280", "--height=800", "--socket=moravel-wl", "--debug",
+                             "--idle-time=0"])
+        if not weston_listens(weston, os.path.join(self.runtime, "moravel-wl"), 10):
             self.fail("weston did not start")
 
     def start(self, command, env=None):
@@ -340,11 +358,11 @@ class WaylandKeys(unittest.TestCase):
         session = XSession(1280, 800).__enter__()
         self.addCleanup(session.__exit__, None, None, None)  # before the folder goes
         env = dict(session.environment(), XDG_RUNTIME_DIR=runtime)
-        session.start(["weston", "--backend=x11-backend.so", "--use-pixman", "--width=1200",
-                       "--height=760", "--socket=moravel-wl", "--idle-time=0"], env=env,
-                      quiet=True)
-        self.assertTrue(XSession.wait(lambda: os.path.exists(os.path.join(runtime, "moravel-wl")),
-                                      10), "weston did not start")
+        weston = session.start(["weston", "--backend=x11-backend.so", "--use-pixman",
+                                "--width=1200", "--height=760", "--socket=moravel-wl",
+                                "--idle-time=0"], env=env, quiet=True)
+        self.assertTrue(weston_listens(weston, os.path.join(runtime, "moravel-wl"), 10),
+                        "weston did not start")
         wayland = dict(env, WAYLAND_DISPLAY="moravel-wl")
         for name in ("DISPLAY", "QT_QPA_PLATFORM"):
             wayland.pop(name)
