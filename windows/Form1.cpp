@@ -1,6 +1,7 @@
 #include "windows/Form1.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/numeric/Numeric.h"
 #include "raster/cBitmap.h"
@@ -90,6 +91,10 @@ platform::FormDefinition Form1::Definition() {
     return definition;
 }
 
+std::string Form1::BallFile(const platform::WindowSystem& system) {
+    return system.AppInfo().Path() + "/ball.bmp";
+}
+
 platform::MenuItem& Form1::Item(std::string_view name, ItemIndex index) {
     return m_form->Menu(name, index);
 }
@@ -122,7 +127,7 @@ void Form1::Load(platform::Form& form) {
     m_form->TimerEnabled(false);
 
     // After the sizes: the balls are placed in the client area as it now is.
-    SetUp(m_system.AppInfo().Path() + "/ball.bmp", screen);
+    SetUp(BallFile(m_system), screen);
     Tick();
 }
 

@@ -4,6 +4,8 @@
 // this class adds the window's fixed properties, the load sequence, the sizing rules, and the
 // run, temperature, volume and About commands.
 
+#include <string>
+
 #include "model/Demonstration.h"
 #include "platform/window/WindowSystem.h"
 #include "windows/Dialog.h"
@@ -14,6 +16,8 @@ public:
     ~Form1() override;
 
     static platform::FormDefinition Definition();
+    // The ball picture that load reads: ball.bmp in the program's folder.
+    static std::string BallFile(const platform::WindowSystem& system);
 
     // The window, or null before load and after unload.
     platform::Form* Window() const { return m_form; }

@@ -16,9 +16,8 @@ int main() {
         Program program(system, random);
         // The ball picture is loaded with the main window, and said about before it is shown
         // (when the program has a standard error: started from a console or a script).
-        return system.run([&] {
-            program.Start([&] { reportBallPicture(system.AppInfo().Path() + "/ball.bmp"); });
-        });
+        return system.run(
+            [&] { program.Start([&] { reportBallPicture(Form1::BallFile(system)); }); });
     } catch (const std::exception& error) {
         // No window system: nothing on the screen to report to but standard error.
         std::fprintf(stderr, "moravel: %s\n", error.what());

@@ -55,6 +55,5 @@ int main(int argc, char** argv) {
     numeric::Random random;
     Program program(system, random);
     // The ball picture is loaded with the main window, and said about before it is shown.
-    return system.run(
-        [&] { program.Start([&] { reportBallPicture(system.AppInfo().Path() + "/ball.bmp"); }); });
+    return system.run([&] { program.Start([&] { reportBallPicture(Form1::BallFile(system)); }); });
 }
