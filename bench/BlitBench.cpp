@@ -70,15 +70,15 @@ struct Block {
     int batch;  // blocks a timed run
 };
 
-constexpr std::int32_t screenWidth = 1280;
-constexpr std::int32_t screenHeight = 800;
-constexpr Block wholeScreen{0, 0, 0, 0, screenWidth, screenHeight, 1};
-constexpr Block ballBlock{200, 300, 100, 100, 32, 32, 200};
+constexpr std::int32_t kScreenWidth = 1280;
+constexpr std::int32_t kScreenHeight = 800;
+constexpr Block kWholeScreen{0, 0, 0, 0, kScreenWidth, kScreenHeight, 1};
+constexpr Block kBallBlock{200, 300, 100, 100, 32, 32, 200};
 
 // The two screen-sized colour bitmaps that every colour figure works on.
 struct ColourPair {
-    Surface source{Surface::Format::Colour, screenWidth, screenHeight};
-    Surface destination{Surface::Format::Colour, screenWidth, screenHeight};
+    Surface source{Surface::Format::Colour, kScreenWidth, kScreenHeight};
+    Surface destination{Surface::Format::Colour, kScreenWidth, kScreenHeight};
 };
 
 ColourPair& colourPair() {
@@ -87,7 +87,7 @@ ColourPair& colourPair() {
 }
 
 const Block& blockOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? wholeScreen : ballBlock;
+    return state.range(0) == 0 ? kWholeScreen : kBallBlock;
 }
 
 // --- The references ------------------------------------------------------------------------
@@ -128,12 +128,12 @@ void MonoToColourAgainstMemcpy(benchmark::State& state) {
     const Surface mask(Surface::Format::Monochrome, 32, 32);
     ColourPair& pair = colourPair();
     bench::runSideBySide(
-        state, ballBlock.batch,
+        state, kBallBlock.batch,
         [&] {
-            gdi::BitBlt(pair.destination.dc(), ballBlock.x, ballBlock.y, 32, 32, mask.dc(), 0, 0,
+            gdi::BitBlt(pair.destination.dc(), kBallBlock.x, kBallBlock.y, 32, 32, mask.dc(), 0, 0,
                         gdi::SRCPAINT);
         },
-        memcpyRows(ballBlock));
+        memcpyRows(kBallBlock));
 }
 BENCHMARK(MonoToColourAgainstMemcpy);
 
@@ -141,12 +141,12 @@ void ColourToMonoAgainstMemcpy(benchmark::State& state) {
     const Surface mask(Surface::Format::Monochrome, 32, 32);
     ColourPair& pair = colourPair();
     bench::runSideBySide(
-        state, ballBlock.batch,
+        state, kBallBlock.batch,
         [&] {
-            gdi::BitBlt(mask.dc(), 0, 0, 32, 32, pair.source.dc(), ballBlock.sourceX,
-                        ballBlock.sourceY, gdi::SRCCOPY);
+            gdi::BitBlt(mask.dc(), 0, 0, 32, 32, pair.source.dc(), kBallBlock.sourceX,
+                        kBallBlock.sourceY, gdi::SRCCOPY);
         },
-        memcpyRows(ballBlock));
+        memcpyRows(kBallBlock));
 }
 BENCHMARK(ColourToMonoAgainstMemcpy);
 
@@ -160,8 +160,8 @@ void SrccopyAgainstTransparentDraw(benchmark::State& state) {
         return;
     }
     ColourPair& pair = colourPair();
-    bench::runSideBySide(state, ballBlock.batch, bitBlt(ballBlock, gdi::SRCCOPY), [&] {
-        sheet.TransparentDraw(pair.destination.dc(), ballBlock.x, ballBlock.y, 1, false);
+    bench::runSideBySide(state, kBallBlock.batch, bitBlt(kBallBlock, gdi::SRCCOPY), [&] {
+        sheet.TransparentDraw(pair.destination.dc(), kBallBlock.x, kBallBlock.y, 1, false);
     });
 }
 BENCHMARK(SrccopyAgainstTransparentDraw);
@@ -193,16 +193,16 @@ BENCHMARK_CAPTURE(BaselineAgainstMemcpy, SRCAND, gdi::raster::BlitOp::And)
 void BaselineMonoToColourAgainstMemcpy(benchmark::State& state) {
     const Surface mask(Surface::Format::Monochrome, 32, 32);
     ColourPair& pair = colourPair();
-    const geometry::Rect area{ballBlock.x, ballBlock.y, 32, 32};
+    const geometry::Rect area{kBallBlock.x, kBallBlock.y, 32, 32};
     // The destination DC's initial colours: background white, text black.
     const gdi::raster::ConversionColours colours{.destinationBackground = 0x00FFFFFF};
     bench::runSideBySide(
-        state, ballBlock.batch,
+        state, kBallBlock.batch,
         [&] {
             gdi::raster::blitBaseline(pair.destination.bitmap(), area, mask.bitmap(), 0, 0,
                                       gdi::raster::BlitOp::Or, colours);
         },
-        memcpyRows(ballBlock));
+        memcpyRows(kBallBlock));
 }
 BENCHMARK(BaselineMonoToColourAgainstMemcpy);
 

@@ -107,9 +107,9 @@ public:
     }
 };
 
-const CopyOp copyOp;
-const OrOp orOp;
-const AndOp andOp;
+const CopyOp kCopyOp;
+const OrOp kOrOp;
+const AndOp kAndOp;
 
 // Clips pixel by pixel: whatever lies outside either surface is skipped.
 void blit(Surface& to, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
@@ -174,20 +174,20 @@ void PerPixelFrame::Tick() {
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i]->Active() && m_stored[i]) {
             blit(*m_stage, m_drawn[i].x, m_drawn[i].y, m_width, m_height, *m_stores[i], 0, 0,
-                 copyOp);
+                 kCopyOp);
         }
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         model::MotionTurn(all, i, field.width, field.height);
-        blit(*m_stores[i], 0, 0, m_width, m_height, *m_stage, all[i]->x(), all[i]->y(), copyOp);
+        blit(*m_stores[i], 0, 0, m_width, m_height, *m_stage, all[i]->x(), all[i]->y(), kCopyOp);
         m_stored[i] = true;
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!all[i]->Active()) continue;
         m_previous[i] = m_drawn[i];
         m_drawn[i] = {all[i]->x(), all[i]->y()};
-        blit(*m_stage, m_drawn[i].x, m_drawn[i].y, m_width, m_height, *m_mask, 0, 0, orOp);
-        blit(*m_stage, m_drawn[i].x, m_drawn[i].y, m_width, m_height, *m_sheet, 0, 0, andOp);
+        blit(*m_stage, m_drawn[i].x, m_drawn[i].y, m_width, m_height, *m_mask, 0, 0, kOrOp);
+        blit(*m_stage, m_drawn[i].x, m_drawn[i].y, m_width, m_height, *m_sheet, 0, 0, kAndOp);
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i]->Active()) Present(i);
@@ -202,12 +202,12 @@ void PerPixelFrame::Present(std::size_t ball) {
     if (dx + dy > 24) {
         for (const Place& place : {before, now}) {
             blit(*m_window, place.x, place.y, m_width, m_height, *m_stage, place.x, place.y,
-                 copyOp);
+                 kCopyOp);
         }
         return;
     }
     const std::int32_t left = std::min(now.x, before.x), top = std::min(now.y, before.y);
-    blit(*m_window, left, top, dx + m_width, dy + m_height, *m_stage, left, top, copyOp);
+    blit(*m_window, left, top, dx + m_width, dy + m_height, *m_stage, left, top, kCopyOp);
 }
 
 }  // namespace bench

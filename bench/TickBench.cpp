@@ -9,24 +9,24 @@
 
 namespace {
 
-const char* const ballFolder = MORAVEL_BALL_FOLDER;
+const char* const kBallFolder = MORAVEL_BALL_FOLDER;
 // Frames a timed run: runs of frames, as the program draws them one after the other, rather
 // than each frame just after the other way's has filled the caches with its own pixels.
-constexpr int framesARun = 8;
+constexpr int kFramesARun = 8;
 
 // Each way draws a scene of its own, so that neither moves the other's balls.
 void TickAgainstRedrawWholeFrame(benchmark::State& state) {
-    bench::StandardScene ticking(ballFolder);
-    bench::StandardScene redrawn(ballFolder);
+    bench::StandardScene ticking(kBallFolder);
+    bench::StandardScene redrawn(kBallFolder);
     bench::runSideBySide(
-        state, framesARun, [&] { ticking.Tick(); }, [&] { bench::RedrawWholeFrame(redrawn); });
+        state, kFramesARun, [&] { ticking.Tick(); }, [&] { bench::RedrawWholeFrame(redrawn); });
 }
 BENCHMARK(TickAgainstRedrawWholeFrame);
 
 void TickAgainstPerPixelTick(benchmark::State& state) {
-    bench::StandardScene ticking(ballFolder);
-    bench::StandardScene perPixel(ballFolder);
-    bench::PerPixelFrame frame(perPixel, ballFolder);
+    bench::StandardScene ticking(kBallFolder);
+    bench::StandardScene perPixel(kBallFolder);
+    bench::PerPixelFrame frame(perPixel, kBallFolder);
     bench::runSideBySide(
         state, 1, [&] { ticking.Tick(); }, [&] { frame.Tick(); });
 }

@@ -52,12 +52,12 @@ public:
     void operator()(double fraction) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
         if (!m_shown || elapsed < 1 || fraction <= 0) return;
-        constexpr int kWidth = 30;
-        const int filled = static_cast<int>(fraction * kWidth);
+        constexpr int barWidth = 30;
+        const int filled = static_cast<int>(fraction * barWidth);
         const double left = elapsed / fraction - elapsed;
         std::fprintf(stderr, "\r[%s%s] %3.0f%%  about %.0f s left ",
                      std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(kWidth - filled), '-').c_str(),
+                     std::string(static_cast<std::size_t>(barWidth - filled), '-').c_str(),
                      100 * fraction, left);
         std::fflush(stderr);
         m_drawn = true;

@@ -110,7 +110,7 @@ TEST(NoAllocation, TheCounterSeesAllocations) {
 // of forms: that allocation is the headless message loop's, not the tick's. The setup (load,
 // show, the first tick, starting the timer) is not counted.
 TEST(NoAllocation, ThousandTicksAllocateNothing) {
-    headless_test::Running run;
+    windows::testing::Running run;
     run.key("Ctrl+B");
     ASSERT_TRUE(run.window->TimerEnabled());
     const std::int64_t ticksBefore = run.form().Ticks();

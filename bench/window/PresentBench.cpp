@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const ballFolder = MORAVEL_BALL_FOLDER;
+const char* const kBallFolder = MORAVEL_BALL_FOLDER;
 
 // The surface given to Qt as it is: what painting costs without the opaque copy.
 class UncopiedArea final : public QWidget {
@@ -46,7 +46,7 @@ private:
 template <class Area>
 class Shown {
 public:
-    Shown() : m_scene(ballFolder), m_area(makeArea()) {
+    Shown() : m_scene(kBallFolder), m_area(makeArea()) {
         m_area->resize(bench::StandardScene::kField.width, bench::StandardScene::kField.height);
         m_area->show();
         m_area->repaint();

@@ -70,7 +70,8 @@ void place(Balls& balls, const SceneSetup& setup, std::int32_t width, std::int32
 }
 
 Balls makeScene(const SceneSetup& setup) {
-    Balls balls = scene::makeBalls(std::vector<scene::BallSetup>(500), setup.size, setup.size);
+    Balls balls = model::testing::makeBalls(std::vector<model::testing::BallSetup>(500), setup.size,
+                                            setup.size);
     place(balls, setup, setup.width, setup.height, 1);
     return balls;
 }
@@ -126,8 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Broadphase, FollowsBallsPlacedOrResizedBetweenSteps) {
-    Balls allPairs = scene::makeBalls({{10, 10, 1, 0}, {50, 50, 0, 1}, {90, 90, -1, -1}}, 4, 4);
-    Balls grid = scene::makeBalls({{10, 10, 1, 0}, {50, 50, 0, 1}, {90, 90, -1, -1}}, 4, 4);
+    Balls allPairs =
+        model::testing::makeBalls({{10, 10, 1, 0}, {50, 50, 0, 1}, {90, 90, -1, -1}}, 4, 4);
+    Balls grid =
+        model::testing::makeBalls({{10, 10, 1, 0}, {50, 50, 0, 1}, {90, 90, -1, -1}}, 4, 4);
     model::Broadphase broadphase;
     model::MotionStep(allPairs, 100, 100);
     broadphase.Step(grid, 100, 100);

@@ -7,7 +7,7 @@
 #include "Scene.h"
 #include "model/Motion.h"
 
-using scene::makeBalls;
+using model::testing::makeBalls;
 
 namespace {
 
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MotionObserver, ExchangesAreReportedInTheOrderTheyHappen) {
     // Ball 0 meets 1, then 2, in its turn; ball 1 then meets 2 in its own turn.
-    const std::vector<scene::BallSetup> setups = {
+    const std::vector<model::testing::BallSetup> setups = {
         {50, 50, 1, 1, false}, {52, 50, 2, 2, false}, {48, 50, 3, 3, false}};
     auto balls = makeBalls(setups, 10, 10);
     Log log;

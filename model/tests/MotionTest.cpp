@@ -11,8 +11,8 @@
 #include "model/Motion.h"
 #include "platform/window/Screen.h"
 
-using scene::BallSetup;
-using scene::makeBalls;
+using model::testing::BallSetup;
+using model::testing::makeBalls;
 
 namespace {
 
@@ -196,9 +196,9 @@ std::vector<std::int32_t> magnitudes(const std::vector<std::unique_ptr<cSprite>>
 
 TEST(Motion, ALongRunOnlyExchangesAndNegatesAndIsRepeatable) {
     auto run = [] {
-        scene::FixedContainer field({906, 525});
+        model::testing::FixedContainer field({906, 525});
         numeric::Random random;
-        scene::TestDemonstration demo(field, random);
+        model::testing::TestDemonstration demo(field, random);
         demo.m_lSpeed = 5;
         demo.makeBalls(32, 32);
         demo.resetAll();

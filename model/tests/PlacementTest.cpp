@@ -7,8 +7,8 @@
 #include "Scene.h"
 #include "model/Direction.h"
 
-using scene::FixedContainer;
-using scene::TestDemonstration;
+using model::testing::FixedContainer;
+using model::testing::TestDemonstration;
 
 namespace {
 

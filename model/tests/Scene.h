@@ -9,7 +9,7 @@
 #include "model/Demonstration.h"
 #include "raster/cSprite.h"
 
-namespace scene {
+namespace model::testing {
 
 struct BallSetup {
     std::int32_t x, y, xDir, yDir;
@@ -68,4 +68,4 @@ public:
     model::Balls all() const { return balls(); }
 };
 
-}  // namespace scene
+}  // namespace model::testing

@@ -40,10 +40,10 @@ std::uint64_t rowBytes(std::int32_t width, std::uint16_t bitCount) {
 std::vector<std::uint8_t> encode(std::int32_t width, std::int32_t height,
                                  std::span<const Rgb> pixels, std::int32_t pixelsPerMetre) {
     if (width < 1 || height < 1) throw std::invalid_argument("bmp::encode: a side below 1");
-    constexpr std::uint32_t kHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;
+    constexpr std::uint32_t headerBytes = kFileHeaderBytes + kInfoHeaderBytes;
     const std::uint64_t stride = rowBytes(width, 24);
     const std::uint64_t imageBytes = stride * static_cast<std::uint32_t>(height);
-    if (imageBytes > std::numeric_limits<std::uint32_t>::max() - kHeaderBytes) {
+    if (imageBytes > std::numeric_limits<std::uint32_t>::max() - headerBytes) {
         throw std::invalid_argument("bmp::encode: the file would pass 4 GiB");
     }
     const auto columns = static_cast<std::size_t>(width);
@@ -53,8 +53,8 @@ std::vector<std::uint8_t> encode(std::int32_t width, std::int32_t height,
     }
 
     std::vector<std::uint8_t> out;
-    out.reserve(kHeaderBytes + imageBytes);
-    appendFileHeader(out, static_cast<std::uint32_t>(kHeaderBytes + imageBytes), kHeaderBytes);
+    out.reserve(headerBytes + imageBytes);
+    appendFileHeader(out, static_cast<std::uint32_t>(headerBytes + imageBytes), headerBytes);
     appendInfoHeader(out, {.width = width,
                            .height = height,
                            .imageBytes = static_cast<std::uint32_t>(imageBytes),

@@ -15,8 +15,8 @@
 
 namespace {
 
-using rastertest::Lines;
-using rastertest::Rect;
+using raster::testing::Lines;
+using raster::testing::Rect;
 
 // A disc with a white highlight; green is the key and stays out of the picture.
 // clang-format off
@@ -93,20 +93,20 @@ const Lines kDrawnStage{
     "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSRRWR",
 };
 
-class BallSceneTest : public rastertest::LiveObjectsTest {
+class BallSceneTest : public raster::testing::LiveObjectsTest {
 protected:
     const platform::ScopedScreen m_screen{12000, 9000};
-    rastertest::TempFolder m_folder;
+    raster::testing::TempFolder m_folder;
 };
 
 TEST_F(BallSceneTest, BallsDrawTransparentlyAndLeaveTheStageAsTheyFoundIt) {
     auto sheet = std::make_shared<cSpriteBitmaps>();
-    ASSERT_TRUE(
-        sheet->CreateFromFile(m_folder.writeBmp("ball.bmp", kBall), 1, 1, "", rastertest::kGreen));
+    ASSERT_TRUE(sheet->CreateFromFile(m_folder.writeBmp("ball.bmp", kBall), 1, 1, "",
+                                      raster::testing::kGreen));
     cBitmap stage;
     ASSERT_TRUE(stage.CreateAtSize(64, 48));
-    stage.SetColor(rastertest::kSky);
-    rastertest::TestWindow window(64, 48);
+    stage.SetColor(raster::testing::kSky);
+    raster::testing::TestWindow window(64, 48);
 
     std::vector<std::unique_ptr<cSprite>> balls;
     for (const Ball& place : kBalls) {
@@ -117,14 +117,14 @@ TEST_F(BallSceneTest, BallsDrawTransparentlyAndLeaveTheStageAsTheyFoundIt) {
         ball->TransparentDraw(stage.hdc(), place.x, place.y, 1, place.bUseBuildDC);
         balls.push_back(std::move(ball));
     }
-    EXPECT_EQ(rastertest::readLines(stage.hdc(), 0, 0, 64, 48), kDrawnStage);
+    EXPECT_EQ(raster::testing::readLines(stage.hdc(), 0, 0, 64, 48), kDrawnStage);
 
     // Each ball's first present copies its off-screen place, which changes nothing, and its
     // new one, cut to the window.
     for (const auto& ball : balls) ball->StageToScreen(window.dc(), stage.hdc());
     const std::vector<Rect> presented{{4, 4, 8, 8}, {30, 20, 8, 8}, {60, 44, 4, 4}, {0, 30, 4, 8}};
     EXPECT_EQ(window.drawnRects(), presented);
-    Lines expectedWindow = rastertest::uniform(64, 48, 'K');
+    Lines expectedWindow = raster::testing::uniform(64, 48, 'K');
     for (const Rect& rect : presented) {
         for (std::int32_t y = rect.y; y < rect.y + rect.height; ++y) {
             for (std::int32_t x = rect.x; x < rect.x + rect.width; ++x) {
@@ -135,7 +135,8 @@ TEST_F(BallSceneTest, BallsDrawTransparentlyAndLeaveTheStageAsTheyFoundIt) {
     EXPECT_EQ(window.lines(), expectedWindow);
 
     for (const auto& ball : balls) ball->RestoreBackground(stage.hdc());
-    EXPECT_EQ(rastertest::readLines(stage.hdc(), 0, 0, 64, 48), rastertest::uniform(64, 48, 'S'));
+    EXPECT_EQ(raster::testing::readLines(stage.hdc(), 0, 0, 64, 48),
+              raster::testing::uniform(64, 48, 'S'));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "platform/bmp/BmpWriter.h"
 
-namespace rastertest {
+namespace raster::testing {
 
 namespace {
 
@@ -215,4 +215,4 @@ void TestWindow::drawn(const Rect& area) {
     if (!area.empty()) m_rects.push_back(area);
 }
 
-}  // namespace rastertest
+}  // namespace raster::testing

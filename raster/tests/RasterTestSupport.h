@@ -14,7 +14,7 @@
 #include "platform/blit/Gdi.h"
 #include "platform/window/Objects.h"
 
-namespace rastertest {
+namespace raster::testing {
 
 // One character a pixel:
 //   W white   K black   R red   G green (the ball sheet's key)   B blue   Y yellow
@@ -125,4 +125,4 @@ private:
     int m_liveAtStart;
 };
 
-}  // namespace rastertest
+}  // namespace raster::testing

@@ -9,19 +9,20 @@
 
 namespace {
 
-using rastertest::Lines;
-using rastertest::OwnedPicture;
+using raster::testing::Lines;
+using raster::testing::OwnedPicture;
 
-class cBitmapTest : public rastertest::LiveObjectsTest {
+class cBitmapTest : public raster::testing::LiveObjectsTest {
 protected:
-    rastertest::TempFolder m_folder;
+    raster::testing::TempFolder m_folder;
 };
 
 TEST_F(cBitmapTest, SetColorFillsAFreshSurfaceWhole) {
     cBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateAtSize(4, 3));
-    bitmap.SetColor(rastertest::kSky);
-    EXPECT_EQ(rastertest::readLines(bitmap.hdc(), 0, 0, 4, 3), rastertest::uniform(4, 3, 'S'));
+    bitmap.SetColor(raster::testing::kSky);
+    EXPECT_EQ(raster::testing::readLines(bitmap.hdc(), 0, 0, 4, 3),
+              raster::testing::uniform(4, 3, 'S'));
 }
 
 TEST_F(cBitmapTest, SecondCreateAtSizeReplacesTheSurface) {
@@ -32,8 +33,8 @@ TEST_F(cBitmapTest, SecondCreateAtSizeReplacesTheSurface) {
     EXPECT_EQ(bitmap.Width(), 10);
     EXPECT_EQ(bitmap.Height(), 5);
     EXPECT_EQ(liveSinceStart(), liveWithOne) << "the first surface is released";
-    bitmap.SetColor(rastertest::kRed);
-    EXPECT_EQ(gdi::GetPixel(bitmap.hdc(), 9, 4), rastertest::kRed);
+    bitmap.SetColor(raster::testing::kRed);
+    EXPECT_EQ(gdi::GetPixel(bitmap.hdc(), 9, 4), raster::testing::kRed);
     EXPECT_EQ(gdi::GetPixel(bitmap.hdc(), 10, 4), 0xFFFFFFFFu) << "outside the new surface";
 }
 
@@ -43,7 +44,7 @@ TEST_F(cBitmapTest, CreateFromFileTakesTheFileSizeAndPixels) {
     ASSERT_TRUE(bitmap.CreateFromFile(m_folder.writeBmp("tile.bmp", image)));
     EXPECT_EQ(bitmap.Width(), 4);
     EXPECT_EQ(bitmap.Height(), 2);
-    EXPECT_EQ(rastertest::readLines(bitmap.hdc(), 0, 0, 4, 2), image);
+    EXPECT_EQ(raster::testing::readLines(bitmap.hdc(), 0, 0, 4, 2), image);
 }
 
 TEST_F(cBitmapTest, FailedCreateFromFileKeepsTheOldSizesButNotTheSurface) {
@@ -56,8 +57,8 @@ TEST_F(cBitmapTest, FailedCreateFromFileKeepsTheOldSizesButNotTheSurface) {
     EXPECT_EQ(liveSinceStart(), 0);
 
     // An absent surface fills and draws nothing, and the brush for the fill is not kept.
-    rastertest::TestWindow window(8, 8);
-    bitmap.SetColor(rastertest::kRed);
+    raster::testing::TestWindow window(8, 8);
+    bitmap.SetColor(raster::testing::kRed);
     bitmap.RenderBitmap(window.dc(), 0, 0);
     EXPECT_TRUE(window.drawnRects().empty());
 }
@@ -71,7 +72,7 @@ TEST_F(cBitmapTest, CreateFromPictureGivesTrueOrEmptyNeverFalse) {
     EXPECT_TRUE(*copied);
     EXPECT_EQ(bitmap.Width(), 3);
     EXPECT_EQ(bitmap.Height(), 2);
-    EXPECT_EQ(rastertest::readLines(bitmap.hdc(), 0, 0, 3, 2), image);
+    EXPECT_EQ(raster::testing::readLines(bitmap.hdc(), 0, 0, 3, 2), image);
 
     const OwnedPicture empty;
     EXPECT_FALSE(bitmap.CreateFromPicture(empty).has_value());

@@ -15,8 +15,8 @@ namespace {
 
 using mGDI::faults::Call;
 using mGDI::faults::ScopedFailure;
-using rastertest::Lines;
-using rastertest::OwnedPicture;
+using raster::testing::Lines;
+using raster::testing::OwnedPicture;
 
 // White and green pixels side by side, so that a key of either colour shows what it does to
 // the other.
@@ -24,12 +24,12 @@ const Lines kSheet{"RGWB", "GGRW"};
 
 // A destination with white background and black text colours, as memory DCs have.
 void makeDestination(cBitmap& destination, std::int32_t width, std::int32_t height,
-                     gdi::COLORREF colour = rastertest::kYellow) {
+                     gdi::COLORREF colour = raster::testing::kYellow) {
     ASSERT_TRUE(destination.CreateAtSize(width, height));
     destination.SetColor(colour);
 }
 
-class cSpriteBitmapsTest : public rastertest::LiveObjectsTest {
+class cSpriteBitmapsTest : public raster::testing::LiveObjectsTest {
 protected:
     static Lines transparentDrawn(cSpriteBitmaps& sheet, std::int32_t width, std::int32_t height,
                                   std::int32_t lX, std::int32_t lY, std::int32_t lCell,
@@ -37,7 +37,7 @@ protected:
         cBitmap destination;
         makeDestination(destination, width, height);
         sheet.TransparentDraw(destination.hdc(), lX, lY, lCell, bUseBuildDC);
-        return rastertest::readLines(destination.hdc(), 0, 0, width, height);
+        return raster::testing::readLines(destination.hdc(), 0, 0, width, height);
     }
 
     static Lines directDrawn(cSpriteBitmaps& sheet, std::int32_t width, std::int32_t height,
@@ -45,10 +45,10 @@ protected:
         cBitmap destination;
         makeDestination(destination, width, height);
         sheet.DirectBltSprite(destination.hdc(), lX, lY, lCell);
-        return rastertest::readLines(destination.hdc(), 0, 0, width, height);
+        return raster::testing::readLines(destination.hdc(), 0, 0, width, height);
     }
 
-    rastertest::TempFolder m_folder;
+    raster::testing::TempFolder m_folder;
     const std::string m_sheetFile = m_folder.writeBmp("sheet.bmp", kSheet);
 };
 
@@ -87,11 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyColourTest,
     ::testing::Values(
         // The sheet is unchanged; every white pixel is transparent.
-        KeyCase{"WhiteFromFile", false, rastertest::kWhite, kSheet, {"RGYB", "GGRY"}},
-        KeyCase{"WhiteFromPicture", true, rastertest::kWhite, kSheet, {"RGYB", "GGRY"}},
+        KeyCase{"WhiteFromFile", false, raster::testing::kWhite, kSheet, {"RGYB", "GGRY"}},
+        KeyCase{"WhiteFromPicture", true, raster::testing::kWhite, kSheet, {"RGYB", "GGRY"}},
         // Green turns white in the sheet and transparent; what was white stays opaque white.
-        KeyCase{"GreenFromFile", false, rastertest::kGreen, {"RWWB", "WWRW"}, {"RYWB", "YYRW"}},
-        KeyCase{"GreenFromPicture", true, rastertest::kGreen, {"RWWB", "WWRW"}, {"RYWB", "YYRW"}}),
+        KeyCase{
+            "GreenFromFile", false, raster::testing::kGreen, {"RWWB", "WWRW"}, {"RYWB", "YYRW"}},
+        KeyCase{
+            "GreenFromPicture", true, raster::testing::kGreen, {"RWWB", "WWRW"}, {"RYWB", "YYRW"}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // A given mask is white where opaque; the sheet, white where transparent, is left as it is
@@ -103,7 +105,8 @@ const Lines kMaskedOnYellow{"RYGB"};
 TEST_F(cSpriteBitmapsTest, MaskFileIsUsedUnchanged) {
     cSpriteBitmaps sheet;
     ASSERT_TRUE(sheet.CreateFromFile(m_folder.writeBmp("masked.bmp", kMaskedSheet), 1, 1,
-                                     m_folder.writeBmp("mask.bmp", kMask), rastertest::kGreen));
+                                     m_folder.writeBmp("mask.bmp", kMask),
+                                     raster::testing::kGreen));
     EXPECT_EQ(directDrawn(sheet, 4, 1, 0, 0, 1), kMaskedSheet);
     EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, true), kMaskedOnYellow);
     EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, false), kMaskedOnYellow);
@@ -116,7 +119,7 @@ TEST_F(cSpriteBitmapsTest, MaskPictureIsUsedUnchangedInEitherFormat) {
     for (const OwnedPicture* mask : {&colourMask, &monochromeMask}) {
         SCOPED_TRACE(mask == &colourMask ? "colour mask" : "monochrome mask");
         cSpriteBitmaps sheet;
-        ASSERT_TRUE(sheet.CreateFromPicture(picture, 1, 1, mask, rastertest::kGreen));
+        ASSERT_TRUE(sheet.CreateFromPicture(picture, 1, 1, mask, raster::testing::kGreen));
         EXPECT_EQ(directDrawn(sheet, 4, 1, 0, 0, 1), kMaskedSheet);
         EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, true), kMaskedOnYellow);
         EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, false), kMaskedOnYellow);
@@ -135,7 +138,7 @@ std::vector<gdi::COLORREF> cellSheet(std::int32_t height) {
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < 100; ++x) {
             const bool inCells = x < 99 && y < 40;
-            pixels.push_back(rastertest::colourOf(inCells ? codes[y / 20][x / 33] : 'O'));
+            pixels.push_back(raster::testing::colourOf(inCells ? codes[y / 20][x / 33] : 'O'));
         }
     }
     return pixels;
@@ -144,7 +147,7 @@ std::vector<gdi::COLORREF> cellSheet(std::int32_t height) {
 // A 35 x 22 black destination with the 33 x 20 block at (1, 1) of the given character; ' '
 // leaves it black.
 Lines cellDrawn(char code, std::int32_t rows = 20) {
-    Lines lines = rastertest::uniform(35, 22, 'K');
+    Lines lines = raster::testing::uniform(35, 22, 'K');
     if (code == ' ') return lines;
     for (std::int32_t y = 1; y <= rows; ++y) {
         lines[static_cast<std::size_t>(y)].replace(1, 33, 33, code);
@@ -180,7 +183,7 @@ const char* nameOf(Way way) {
 // The cell drawn at (1, 1) onto a black 35 x 22 destination.
 Lines cellDrawnBy(Way way, cSpriteBitmaps& sheet, std::int32_t lCell) {
     cBitmap destination;
-    makeDestination(destination, 35, 22, rastertest::kBlack);
+    makeDestination(destination, 35, 22, raster::testing::kBlack);
     switch (way) {
         case Way::Direct:
             sheet.DirectBltSprite(destination.hdc(), 1, 1, lCell);
@@ -192,7 +195,7 @@ Lines cellDrawnBy(Way way, cSpriteBitmaps& sheet, std::int32_t lCell) {
             sheet.TransparentDraw(destination.hdc(), 1, 1, lCell, false);
             break;
     }
-    return rastertest::readLines(destination.hdc(), 0, 0, 35, 22);
+    return raster::testing::readLines(destination.hdc(), 0, 0, 35, 22);
 }
 
 class CellTest : public cSpriteBitmapsTest, public ::testing::WithParamInterface<CellCase> {};
@@ -237,13 +240,13 @@ struct PlaceCase {
 
 TEST_F(cSpriteBitmapsTest, BuildSurfaceChangesNothingButTheNumberOfCopies) {
     cSpriteBitmaps sheet;
-    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 1, 1, "", rastertest::kGreen));
+    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 1, 1, "", raster::testing::kGreen));
     const std::vector<PlaceCase> places{
         {0, 0, {"RYWBY", "YYRWY", "YYYYY", "YYYYY"}},
         {2, 1, {"YYYYY", "YYRYW", "YYYYR", "YYYYY"}},
         {-1, -1, {"YRWYY", "YYYYY", "YYYYY", "YYYYY"}},
         {3, 3, {"YYYYY", "YYYYY", "YYYYY", "YYYRY"}},
-        {5, 0, rastertest::uniform(5, 4, 'Y')},
+        {5, 0, raster::testing::uniform(5, 4, 'Y')},
     };
     for (const PlaceCase& place : places) {
         SCOPED_TRACE(::testing::Message() << "at " << place.lX << ", " << place.lY);
@@ -257,7 +260,7 @@ TEST_F(cSpriteBitmapsTest, BuildSurfaceChangesNothingButTheNumberOfCopies) {
 TEST_F(cSpriteBitmapsTest, SecondCreateReleasesTheFirst) {
     const Lines otherSheet{"BBB", "BBB", "BBB"};
     cSpriteBitmaps sheet;
-    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 1, 1, "", rastertest::kGreen));
+    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 1, 1, "", raster::testing::kGreen));
     const int liveWithOne = liveSinceStart();
     EXPECT_EQ(liveWithOne, 6) << "sheet, mask and build surface: a DC and a bitmap each";
 
@@ -270,7 +273,7 @@ TEST_F(cSpriteBitmapsTest, SecondCreateReleasesTheFirst) {
     EXPECT_FALSE(sheet.CreateFromFile(m_folder.path("missing.bmp"), 1, 1));
     EXPECT_EQ(liveSinceStart(), 0);
     EXPECT_EQ(sheet.CellWidth(), 3) << "sizes keep the earlier values";
-    EXPECT_EQ(directDrawn(sheet, 3, 3, 0, 0, 1), rastertest::uniform(3, 3, 'Y'));
+    EXPECT_EQ(directDrawn(sheet, 3, 3, 0, 0, 1), raster::testing::uniform(3, 3, 'Y'));
 }
 
 TEST_F(cSpriteBitmapsTest, MissingSheetOnANewObjectLeavesItEmpty) {
@@ -280,7 +283,7 @@ TEST_F(cSpriteBitmapsTest, MissingSheetOnANewObjectLeavesItEmpty) {
     EXPECT_EQ(sheet.CellHeight(), 0);
     EXPECT_EQ(liveSinceStart(), 0);
 
-    rastertest::TestWindow window(8, 8);
+    raster::testing::TestWindow window(8, 8);
     for (std::int32_t lCell : {1, 0, -5, 9}) {
         sheet.TransparentDraw(window.dc(), 1, 1, lCell, true);
         sheet.TransparentDraw(window.dc(), 1, 1, lCell, false);
@@ -293,7 +296,7 @@ TEST_F(cSpriteBitmapsTest, MissingSheetOnANewObjectLeavesItEmpty) {
 TEST_F(cSpriteBitmapsTest, CountsBelowOneAreRefusedAndTheSheetHeldStays) {
     const OwnedPicture picture = OwnedPicture::colour({"BBB"});
     cSpriteBitmaps sheet;
-    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 2, 1, "", rastertest::kGreen));
+    ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 2, 1, "", raster::testing::kGreen));
     const int liveWithOne = liveSinceStart();
     const struct {
         std::int32_t x;
@@ -346,20 +349,22 @@ TEST_P(CreateFailureTest, ReportsFalseAndRollsNothingBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CreateFailureTest,
-    ::testing::Values(
-        CreateFailureCase{"SheetImage", Call::LoadImage, 0, rastertest::kGreen, 0, 0},
-        CreateFailureCase{"MaskFile", std::nullopt, 0, rastertest::kGreen, 0, 2},
-        // The mask's DC stays, holding its 1 x 1 bitmap.
-        CreateFailureCase{"MaskSurface", Call::CreateCompatibleBitmap, 0, rastertest::kGreen, 0, 3},
-        // The mask stays as made; the key surface's DC does not outlive BuildMask.
-        CreateFailureCase{"KeySurfaceBitmap", Call::CreateCompatibleBitmap, 1, rastertest::kGreen,
-                          0, 4},
-        CreateFailureCase{"KeySurfaceDC", Call::CreateCompatibleDC, 2, rastertest::kGreen, 0, 4},
-        // Sizes and counts are set; sheet, mask and the build surface's DC stay.
-        CreateFailureCase{"BuildSurfaceWhiteKey", Call::CreateCompatibleBitmap, 1,
-                          rastertest::kWhite, 4, 5},
-        CreateFailureCase{"BuildSurfaceGreenKey", Call::CreateCompatibleBitmap, 2,
-                          rastertest::kGreen, 4, 5}),
+    ::testing::Values(CreateFailureCase{"SheetImage", Call::LoadImage, 0, raster::testing::kGreen,
+                                        0, 0},
+                      CreateFailureCase{"MaskFile", std::nullopt, 0, raster::testing::kGreen, 0, 2},
+                      // The mask's DC stays, holding its 1 x 1 bitmap.
+                      CreateFailureCase{"MaskSurface", Call::CreateCompatibleBitmap, 0,
+                                        raster::testing::kGreen, 0, 3},
+                      // The mask stays as made; the key surface's DC does not outlive BuildMask.
+                      CreateFailureCase{"KeySurfaceBitmap", Call::CreateCompatibleBitmap, 1,
+                                        raster::testing::kGreen, 0, 4},
+                      CreateFailureCase{"KeySurfaceDC", Call::CreateCompatibleDC, 2,
+                                        raster::testing::kGreen, 0, 4},
+                      // Sizes and counts are set; sheet, mask and the build surface's DC stay.
+                      CreateFailureCase{"BuildSurfaceWhiteKey", Call::CreateCompatibleBitmap, 1,
+                                        raster::testing::kWhite, 4, 5},
+                      CreateFailureCase{"BuildSurfaceGreenKey", Call::CreateCompatibleBitmap, 2,
+                                        raster::testing::kGreen, 4, 5}),
     [](const ::testing::TestParamInfo<CreateFailureCase>& info) {
         return std::string(info.param.name);
     });

@@ -15,19 +15,19 @@
 
 namespace {
 
-using rastertest::Lines;
-using rastertest::Rect;
+using raster::testing::Lines;
+using raster::testing::Rect;
 
 struct Place {
     std::int32_t x;
     std::int32_t y;
 };
 
-class cSpriteTest : public rastertest::LiveObjectsTest {
+class cSpriteTest : public raster::testing::LiveObjectsTest {
 protected:
     cSpriteTest() {
         EXPECT_TRUE(m_stage.CreateAtSize(200, 150));
-        m_stage.SetColor(rastertest::kSky);
+        m_stage.SetColor(raster::testing::kSky);
     }
 
     std::shared_ptr<cSpriteBitmaps> loadSheet(const Lines& lines) {
@@ -38,9 +38,9 @@ protected:
 
     // An 800 x 600 pixel screen: new sprites stand at (-800, -600).
     platform::ScopedScreen m_screen{12000, 9000};
-    rastertest::TempFolder m_folder;
+    raster::testing::TempFolder m_folder;
     cBitmap m_stage;
-    rastertest::TestWindow m_window{200, 150};
+    raster::testing::TestWindow m_window{200, 150};
 };
 
 // --- A new sprite -----------------------------------------------------------------------------
@@ -93,9 +93,9 @@ TEST_F(cSpriteTest, FirstPresentCopiesTheOffScreenPlaceAndTheNewOne) {
     sprite.StageToScreen(m_window.dc(), m_stage.hdc());
     // The copy at (-800, -600) lies outside the window and changes nothing.
     EXPECT_EQ(m_window.drawnRects(), (std::vector<Rect>{{100, 50, 20, 20}}));
-    EXPECT_EQ(rastertest::readLines(m_window.dc(), 100, 50, 20, 20),
-              rastertest::uniform(20, 20, 'S'));
-    EXPECT_EQ(gdi::GetPixel(m_window.dc(), 99, 50), rastertest::kBlack);
+    EXPECT_EQ(raster::testing::readLines(m_window.dc(), 100, 50, 20, 20),
+              raster::testing::uniform(20, 20, 'S'));
+    EXPECT_EQ(gdi::GetPixel(m_window.dc(), 99, 50), raster::testing::kBlack);
 }
 
 TEST_F(cSpriteTest, FirstPresentOnATinyScreenShowsBothCopiesOldFirst) {
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The background store ---------------------------------------------------------------------
 
 TEST_F(cSpriteTest, CreateMakesTheSameStoreWhateverTheDC) {
-    const auto sheet = loadSheet(rastertest::uniform(5, 4, 'R'));
+    const auto sheet = loadSheet(raster::testing::uniform(5, 4, 'R'));
     const int liveWithSheet = liveSinceStart();
     const gdi::HDC dcs[] = {0, m_window.dc(), m_stage.hdc(), 0xBAD};
     for (gdi::HDC hdc : dcs) {
@@ -174,8 +174,8 @@ TEST_F(cSpriteTest, CreateMakesTheSameStoreWhateverTheDC) {
 TEST_F(cSpriteTest, RestoreBackgroundPutsBackOnlyWhatWasStoredWhereTheSpriteWasDrawn) {
     cBitmap stage;
     ASSERT_TRUE(stage.CreateAtSize(8, 6));
-    stage.SetColor(rastertest::kSky);
-    gdi::SetPixel(stage.hdc(), 0, 0, rastertest::kYellow);
+    stage.SetColor(raster::testing::kSky);
+    gdi::SetPixel(stage.hdc(), 0, 0, raster::testing::kYellow);
     const auto sheet = loadSheet({"RR", "RR"});
     cSprite sprite;
     sprite.SpriteData(sheet);
@@ -184,13 +184,13 @@ TEST_F(cSpriteTest, RestoreBackgroundPutsBackOnlyWhatWasStoredWhereTheSpriteWasD
     sprite.TransparentDraw(stage.hdc(), 3, 2, 1, true);
     const Lines drawn{"YSSSSSSS", "SSSSSSSS", "SSSRRSSS", "SSSRRSSS", "SSSSSSSS", "SSSSSSSS"};
     sprite.RestoreBackground(stage.hdc());
-    EXPECT_EQ(rastertest::readLines(stage.hdc(), 0, 0, 8, 6), drawn) << "nothing stored yet";
+    EXPECT_EQ(raster::testing::readLines(stage.hdc(), 0, 0, 8, 6), drawn) << "nothing stored yet";
 
     // The block goes back where the sprite was last drawn, not where it was taken.
     sprite.StoreBackground(stage.hdc(), 0, 0);
     EXPECT_TRUE(sprite.BackStored());
     sprite.RestoreBackground(stage.hdc());
-    EXPECT_EQ(rastertest::readLines(stage.hdc(), 0, 0, 8, 6),
+    EXPECT_EQ(raster::testing::readLines(stage.hdc(), 0, 0, 8, 6),
               (Lines{"YSSSSSSS", "SSSSSSSS", "SSSYSSSS", "SSSSSSSS", "SSSSSSSS", "SSSSSSSS"}));
     EXPECT_TRUE(sprite.BackStored()) << "restoring keeps the block";
 
@@ -199,7 +199,7 @@ TEST_F(cSpriteTest, RestoreBackgroundPutsBackOnlyWhatWasStoredWhereTheSpriteWasD
     EXPECT_FALSE(sprite.BackStored());
     sprite.TransparentDraw(stage.hdc(), 3, 2, 1, false);
     sprite.RestoreBackground(stage.hdc());
-    EXPECT_EQ(rastertest::readLines(stage.hdc(), 3, 2, 2, 2), (Lines{"RR", "RR"}));
+    EXPECT_EQ(raster::testing::readLines(stage.hdc(), 3, 2, 2, 2), (Lines{"RR", "RR"}));
 }
 
 TEST_F(cSpriteTest, SpriteOfAnEmptySheetDrawsNothingAndPresentsOnlyTheMove) {
@@ -211,7 +211,7 @@ TEST_F(cSpriteTest, SpriteOfAnEmptySheetDrawsNothingAndPresentsOnlyTheMove) {
     EXPECT_EQ(sprite.Width(), 0);
     EXPECT_EQ(sprite.Height(), 0);
 
-    const Lines stageBefore = rastertest::readLines(m_stage.hdc(), 0, 0, 200, 150);
+    const Lines stageBefore = raster::testing::readLines(m_stage.hdc(), 0, 0, 200, 150);
     sprite.StoreBackground(m_stage.hdc(), 10, 10);
     sprite.TransparentDraw(m_stage.hdc(), 10, 10, 1, true);
     sprite.RestoreBackground(m_stage.hdc());
@@ -219,7 +219,7 @@ TEST_F(cSpriteTest, SpriteOfAnEmptySheetDrawsNothingAndPresentsOnlyTheMove) {
     EXPECT_TRUE(m_window.drawnRects().empty()) << "two copies of 0 x 0";
 
     sprite.TransparentDraw(m_stage.hdc(), 20, 15, 1, false);
-    EXPECT_EQ(rastertest::readLines(m_stage.hdc(), 0, 0, 200, 150), stageBefore);
+    EXPECT_EQ(raster::testing::readLines(m_stage.hdc(), 0, 0, 200, 150), stageBefore);
     sprite.StageToScreen(m_window.dc(), m_stage.hdc());
     EXPECT_EQ(m_window.drawnRects(), (std::vector<Rect>{{10, 10, 10, 5}})) << "|dx| x |dy|";
 }

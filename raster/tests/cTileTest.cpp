@@ -14,9 +14,9 @@
 
 namespace {
 
-using rastertest::Lines;
-using rastertest::OwnedPicture;
-using rastertest::Rect;
+using raster::testing::Lines;
+using raster::testing::OwnedPicture;
+using raster::testing::Rect;
 
 // A render object whose properties are set by the test; a missing name has no value.
 class TestRender : public platform::PropertyObject {
@@ -45,7 +45,7 @@ const std::vector<Rect> kSixTiles =
     tilesAt({{0, 0}, {50, 0}, {100, 0}, {0, 50}, {50, 50}, {100, 50}});
 const std::vector<Rect> kOneRow = tilesAt({{0, 0}, {50, 0}, {100, 0}});
 
-class cTileTest : public rastertest::LiveObjectsTest {
+class cTileTest : public raster::testing::LiveObjectsTest {
 protected:
     std::vector<Rect> tiled(cTile& tile, std::int32_t width, std::int32_t height) {
         m_window.forgetDrawn();
@@ -59,10 +59,11 @@ protected:
     }
 
     const platform::ScopedScreen m_screen{12000, 9000};  // 15 twips a pixel
-    rastertest::TempFolder m_folder;
-    const std::string m_tileFile = m_folder.writeBmp("tile.bmp", rastertest::uniform(50, 50, 'R'));
-    const OwnedPicture m_picture = OwnedPicture::colour(rastertest::uniform(50, 50, 'B'));
-    rastertest::TestWindow m_window{200, 150};
+    raster::testing::TempFolder m_folder;
+    const std::string m_tileFile =
+        m_folder.writeBmp("tile.bmp", raster::testing::uniform(50, 50, 'R'));
+    const OwnedPicture m_picture = OwnedPicture::colour(raster::testing::uniform(50, 50, 'B'));
+    raster::testing::TestWindow m_window{200, 150};
     // The window's client area, 100 x 50 pixels.
     TestRender m_render{1500, 750, m_window.dc()};
 };
@@ -104,7 +105,7 @@ TEST_F(cTileTest, TilesRunningOverTheEdgeAreDrawnWhole) {
     cTile tile;
     tile.Picture(OwnedPicture::colour({"RGB", "WKY"}));
     tile.TileDC(m_window.dc(), 4, 2);  // tiles start at x = 0, 3 and y = 0, 2
-    EXPECT_EQ(rastertest::readLines(m_window.dc(), 0, 0, 7, 5),
+    EXPECT_EQ(raster::testing::readLines(m_window.dc(), 0, 0, 7, 5),
               (Lines{"RGBRGBK", "WKYWKYK", "RGBRGBK", "WKYWKYK", "KKKKKKK"}));
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 using mGDI::faults::Call;
 using mGDI::faults::ScopedFailure;
-using rastertest::Lines;
-using rastertest::OwnedPicture;
+using raster::testing::Lines;
+using raster::testing::OwnedPicture;
 
 // Handles as a surface's owner holds them; they start as garbage so that a create has to
 // overwrite all three.
@@ -36,7 +36,7 @@ const Lines kImage{"RGB", "WKY"};
 
 enum class Procedure { Create, Load, Copy };
 
-class SurfaceTest : public rastertest::LiveObjectsTest {
+class SurfaceTest : public raster::testing::LiveObjectsTest {
 protected:
     // The procedure under test on a 3 x 2 image; Copy takes picture, Load the file at path.
     bool run(Procedure procedure, bool bMemoryDC, Surface& surface, const std::string& path,
@@ -55,7 +55,7 @@ protected:
         return false;
     }
 
-    rastertest::TempFolder m_folder;
+    raster::testing::TempFolder m_folder;
     const std::string m_imageFile = m_folder.writeBmp("image.bmp", kImage);
 };
 
@@ -196,7 +196,7 @@ TEST_P(SurfaceFormatTest, TakesTheFormatOfItsReferenceDevice) {
     EXPECT_EQ(gdi::liveObjectCount() - liveBefore, 2);
     EXPECT_EQ(bitsPerPixel(surface.bitmap), row.bits);
     if (!row.pixels.empty()) {
-        EXPECT_EQ(rastertest::readLines(surface.dc, 0, 0, 3, 2), row.pixels);
+        EXPECT_EQ(raster::testing::readLines(surface.dc, 0, 0, 3, 2), row.pixels);
     }
 
     surface.free();

@@ -24,8 +24,8 @@
 #include "platform/bmp/BmpWriter.h"
 
 namespace fs = std::filesystem;
-using reliability::readFile;
-using reliability::writeFile;
+using reliability::testing::readFile;
+using reliability::testing::writeFile;
 
 namespace {
 
@@ -82,16 +82,15 @@ std::string noise(std::size_t size) {
 
 // A 32 x 32 ball: a red square on the transparent key green.
 std::string goodBall() {
-    constexpr std::int32_t kSide = 32;
+    constexpr std::int32_t side = 32;
     std::vector<bmp::Rgb> pixels;
-    for (std::int32_t y = 0; y < kSide; ++y) {
-        for (std::int32_t x = 0; x < kSide; ++x) {
-            const bool red =
-                x >= kSide / 4 && x < kSide * 3 / 4 && y >= kSide / 4 && y < kSide * 3 / 4;
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            const bool red = x >= side / 4 && x < side * 3 / 4 && y >= side / 4 && y < side * 3 / 4;
             pixels.push_back(red ? bmp::Rgb{255, 0, 0} : bmp::Rgb{0, 255, 0});
         }
     }
-    return text(bmp::encode(kSide, kSide, pixels));
+    return text(bmp::encode(side, side, pixels));
 }
 
 // A 1-bit image: palette green (transparent) and red; red only at every 64th pixel of every
@@ -264,7 +263,7 @@ const std::vector<Case>& cases() {
 // --- Running the program on them --------------------------------------------------------------
 
 struct Observed {
-    reliability::ProbeRun run;
+    reliability::testing::ProbeRun run;
     QJsonObject state;
     QImage window;
 };
@@ -274,13 +273,13 @@ Observed startOn(const fs::path& folder, const fs::path& scratch) {
     const fs::path picture = scratch / "window.png";
     writeFile(script, "folder " + folder.string() + "\nload\nkey Ctrl+B\ntimer 100\nstate\n" +
                           "dump window " + picture.string() + "\n");
-    reliability::ProbeLimits limits;
+    reliability::testing::ProbeLimits limits;
 #ifndef MORAVEL_SANITIZED
     // The sanitizers' shadow memory needs far more address space than this.
     limits.addressSpaceBytes = kOneGibibyte;
 #endif
     Observed observed;
-    observed.run = reliability::runProbe(MORAVEL_PROBE, script, scratch, limits);
+    observed.run = reliability::testing::runProbe(MORAVEL_PROBE, script, scratch, limits);
     const QByteArray line = QByteArray::fromStdString(observed.run.out).split('\n').value(0);
     observed.state = QJsonDocument::fromJson(line).object();
     observed.window = QImage(QString::fromStdString(picture.string()));
@@ -307,7 +306,7 @@ double skyShare(const QImage& window) {
 }
 
 TEST(HostileBallFile, TheProgramOpensRunsAndShowsBallsOnlyForReadableImages) {
-    reliability::TemporaryFolder scratch;
+    reliability::testing::TemporaryFolder scratch;
     // What a readable ball and no ball at all leave alive after 100 ticks.
     const fs::path goodFolder = scratch.path() / "good";
     const fs::path noneFolder = scratch.path() / "none";

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace reliability {
+namespace reliability::testing {
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -79,4 +79,4 @@ ProbeRun runProbe(const fs::path& probe, const fs::path& script, const fs::path&
     return run;
 }
 
-}  // namespace reliability
+}  // namespace reliability::testing

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace reliability {
+namespace reliability::testing {
 
 struct ProbeRun {
     bool exited = false;  // false: ended by a signal (the hang alarm among them)
@@ -46,4 +46,4 @@ private:
     std::filesystem::path m_path;
 };
 
-}  // namespace reliability
+}  // namespace reliability::testing

@@ -110,16 +110,16 @@ IconLayout scaledLayout(const IconLayout& base, int size) {
 }
 
 QImage renderIcon(const IconLayout& l) {
-    constexpr int kIconSamples = 16;
+    constexpr int iconSamples = 16;
     QImage image(l.size, l.size, QImage::Format_ARGB32);
     for (int y = 0; y < l.size; ++y) {
         for (int x = 0; x < l.size; ++x) {
             Rgb sum;
             double alpha = 0;
-            for (int sy = 0; sy < kIconSamples; ++sy) {
-                for (int sx = 0; sx < kIconSamples; ++sx) {
+            for (int sy = 0; sy < iconSamples; ++sy) {
+                for (int sx = 0; sx < iconSamples; ++sx) {
                     const Rgba s =
-                        iconAt(l, x + (sx + 0.5) / kIconSamples, y + (sy + 0.5) / kIconSamples);
+                        iconAt(l, x + (sx + 0.5) / iconSamples, y + (sy + 0.5) / iconSamples);
                     sum = sum + s.c * s.a;
                     alpha += s.a;
                 }
@@ -129,7 +129,7 @@ QImage renderIcon(const IconLayout& l) {
                 continue;
             }
             const Rgb c = sum * (1 / alpha);
-            const double a = alpha / (kIconSamples * kIconSamples);
+            const double a = alpha / (iconSamples * iconSamples);
             image.setPixel(x, y, qRgba(channel(c.r), channel(c.g), channel(c.b), channel(a * 255)));
         }
     }

@@ -7,7 +7,7 @@
 #include "Headless.h"
 #include "raster/cSprite.h"
 
-using headless_test::Running;
+using windows::testing::Running;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Headless.h"
 
-using headless_test::Running;
+using windows::testing::Running;
 
 namespace {
 

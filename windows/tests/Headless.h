@@ -10,7 +10,7 @@
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "windows/Program.h"
 
-namespace headless_test {
+namespace windows::testing {
 
 using platform::headless::Decoration;
 using platform::headless::HeadlessForm;
@@ -82,4 +82,4 @@ struct Running {
     HeadlessForm* window = nullptr;
 };
 
-}  // namespace headless_test
+}  // namespace windows::testing

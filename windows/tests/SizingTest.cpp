@@ -8,10 +8,10 @@
 #include "Headless.h"
 #include "raster/cSprite.h"
 
-using headless_test::kSquarePixels;
-using headless_test::kTallPixels;
-using headless_test::Running;
-using headless_test::TestScreen;
+using windows::testing::kSquarePixels;
+using windows::testing::kTallPixels;
+using windows::testing::Running;
+using windows::testing::TestScreen;
 
 namespace {
 

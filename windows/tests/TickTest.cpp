@@ -9,7 +9,7 @@
 #include "raster/cSpriteBitmaps.h"
 
 using geometry::Rect;
-using headless_test::Running;
+using windows::testing::Running;
 
 namespace {
 
@@ -36,7 +36,7 @@ cSprite& ball(Running& run, std::int32_t index) {
 }
 
 // The painting and presenting tests run on square pixels and on pixels taller than wide.
-class TickOnScreen : public ::testing::TestWithParam<headless_test::TestScreen> {};
+class TickOnScreen : public ::testing::TestWithParam<windows::testing::TestScreen> {};
 
 TEST_P(TickOnScreen, EveryTickMovesEveryBallOneStep) {
     Running run(GetParam().screen());
@@ -119,7 +119,7 @@ TEST_P(TickOnScreen, TheHigherIndexLiesOnTop) {
     ASSERT_TRUE(expected.CreateAtSize(80, 40));
     expected.SetColor(kSky);
     cSpriteBitmaps sheet;
-    ASSERT_TRUE(sheet.CreateFromFile(headless_test::ballFolder() + "/ball.bmp", 1, 1, "",
+    ASSERT_TRUE(sheet.CreateFromFile(windows::testing::ballFolder() + "/ball.bmp", 1, 1, "",
                                      model::kKeyColour));
     sheet.TransparentDraw(expected.hdc(), 0, 0, 1, false);
     sheet.TransparentDraw(expected.hdc(), 10, 0, 1, false);
@@ -152,7 +152,7 @@ TEST(Tick, HandlesStayLevelOverLongRuns) {
 }
 
 TEST_P(TickOnScreen, WithoutTheBallFileTheFieldOpensEmpty) {
-    Running run(GetParam().screen(), {}, headless_test::emptyFolder());
+    Running run(GetParam().screen(), {}, windows::testing::emptyFolder());
     EXPECT_EQ(run.form().BallBitmaps()->CellWidth(), 0);
     for (std::int32_t i = 1; i <= model::kBallCount; ++i) {
         EXPECT_EQ(run.form().Ball(i)->Width(), 0);
@@ -165,8 +165,8 @@ TEST_P(TickOnScreen, WithoutTheBallFileTheFieldOpensEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TickOnScreen,
-                         ::testing::Values(headless_test::kSquarePixels,
-                                           headless_test::kTallPixels),
+                         ::testing::Values(windows::testing::kSquarePixels,
+                                           windows::testing::kTallPixels),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Draws worked out by hand on the default screen (19200 x 12000 twips at 15 a pixel) and
@@ -189,8 +189,8 @@ TEST(Tick, GoldenLayoutWorkedOutByHand) {
     }
     for (double draw : {0.9, 0.9, 0.999}) random.queue(draw);
 
-    headless_test::HeadlessWindowSystem system({19200, 12000, 15, 15}, {},
-                                               headless_test::ballFolder());
+    windows::testing::HeadlessWindowSystem system({19200, 12000, 15, 15}, {},
+                                                  windows::testing::ballFolder());
     Program program(system, random);
     program.Start();
     const Form1& form = program.MainForm();

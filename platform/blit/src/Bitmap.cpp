@@ -22,8 +22,8 @@ void adviseHugePages(void* memory, std::size_t bytes) {
 }
 
 bool Bitmap::acceptable(std::int32_t width, std::int32_t height) {
-    return width >= 1 && height >= 1 && width <= maxDimension && height <= maxDimension &&
-           std::int64_t{width} * height <= maxPixels;
+    return width >= 1 && height >= 1 && width <= kMaxDimension && height <= kMaxDimension &&
+           std::int64_t{width} * height <= kMaxPixels;
 }
 
 std::optional<Bitmap> Bitmap::create(Format format, std::int32_t width, std::int32_t height) {
@@ -66,13 +66,13 @@ std::int32_t Bitmap::bytesPerRow() const {
 std::uint32_t Bitmap::pixel(std::int32_t x, std::int32_t y) const {
     assert(bounds().contains(x, y));
     if (isColour()) return colourRow(y)[x];
-    return (monoRow(y)[x >> 6] >> (x & 63) & 1) != 0 ? whiteRgb : 0;
+    return (monoRow(y)[x >> 6] >> (x & 63) & 1) != 0 ? kWhiteRgb : 0;
 }
 
 void Bitmap::setPixel(std::int32_t x, std::int32_t y, std::uint32_t rgb) {
     assert(bounds().contains(x, y));
     if (isColour()) {
-        colourRow(y)[x] = rgb & whiteRgb;
+        colourRow(y)[x] = rgb & kWhiteRgb;
         return;
     }
     const std::uint64_t bit = std::uint64_t{1} << (x & 63);

@@ -31,10 +31,10 @@ struct PixelAllocator {
 
     T* allocate(std::size_t count) {
         const std::size_t bytes = count * sizeof(T);
-        if (bytes < hugePageBytes)
+        if (bytes < kHugePageBytes)
             return static_cast<T*>(::operator new(bytes, alignmentFor(bytes)));
         // Whole huge pages: a partly covered one stays in small pages.
-        const std::size_t whole = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+        const std::size_t whole = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
         void* memory = ::operator new(whole, alignmentFor(bytes));
         adviseHugePages(memory, whole);
         return static_cast<T*>(memory);
@@ -48,9 +48,9 @@ struct PixelAllocator {
     }
 
 private:
-    static constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
     static std::align_val_t alignmentFor(std::size_t bytes) {
-        return std::align_val_t{bytes >= hugePageBytes ? hugePageBytes : 64};
+        return std::align_val_t{bytes >= kHugePageBytes ? kHugePageBytes : 64};
     }
 };
 
@@ -59,8 +59,8 @@ public:
     enum class Format { Colour, Monochrome };
 
     // Largest width or height, and largest pixel count, that create() accepts.
-    static constexpr std::int32_t maxDimension = 32768;
-    static constexpr std::int64_t maxPixels = std::int64_t{1} << 28;
+    static constexpr std::int32_t kMaxDimension = 32768;
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
 
     // All pixels 0 (black). Empty when a side is below 1 or the bitmap would be too large.
     static std::optional<Bitmap> create(Format format, std::int32_t width, std::int32_t height);

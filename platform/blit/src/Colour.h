@@ -8,7 +8,7 @@
 
 namespace gdi {
 
-constexpr std::uint32_t whiteRgb = 0x00FFFFFF;
+constexpr std::uint32_t kWhiteRgb = 0x00FFFFFF;
 
 // The top byte of a COLORREF is dropped.
 constexpr std::uint32_t rgbOf(COLORREF colour) {
@@ -20,7 +20,7 @@ constexpr COLORREF colorrefOf(std::uint32_t rgb) {
 
 // A colour drawn on a monochrome bitmap: white is 1, everything else 0.
 constexpr bool monoBitOf(std::uint32_t rgb) {
-    return (rgb & whiteRgb) == whiteRgb;
+    return (rgb & kWhiteRgb) == kWhiteRgb;
 }
 
 }  // namespace gdi

@@ -14,8 +14,8 @@ namespace {
 
 using geometry::Rect;
 
-constexpr HWND desktopWindow = 0x00010010;
-constexpr COLORREF invalidColour = 0xFFFFFFFF;
+constexpr HWND kDesktopWindow = 0x00010010;
+constexpr COLORREF kInvalidColour = 0xFFFFFFFF;
 
 // Why the latest LoadImageA gave 0; like everything here, used on the window thread alone.
 LoadFailure lastFailure = LoadFailure::None;
@@ -101,7 +101,7 @@ bool fillBlock(const DeviceContext& dc, const Rect& requested, RopAction::Kind k
     const Rect area = requested.intersected(surface.bounds());
     if (area.empty()) return true;
     const COLORREF colour =
-        kind == RopAction::Kind::FillBrush ? dc.brushColour : colorrefOf(whiteRgb);
+        kind == RopAction::Kind::FillBrush ? dc.brushColour : colorrefOf(kWhiteRgb);
     raster::fill(*surface.bitmap, area, rgbOf(colour));
     tellListener(dc, area);
     return true;
@@ -179,15 +179,15 @@ DeviceContext newDc(DeviceContext::Kind kind, HBITMAP bitmap, Bitmap* pixels) {
 }  // namespace
 
 HWND GetDesktopWindow() {
-    return desktopWindow;
+    return kDesktopWindow;
 }
 
 HDC GetDC(HWND window) {
-    return window == desktopWindow ? objects().desktopDc() : 0;
+    return window == kDesktopWindow ? objects().desktopDc() : 0;
 }
 
 int ReleaseDC(HWND window, HDC dc) {
-    return window == desktopWindow && dc == objects().desktopDc() ? 1 : 0;
+    return window == kDesktopWindow && dc == objects().desktopDc() ? 1 : 0;
 }
 
 HDC CreateCompatibleDC(HDC reference) {
@@ -304,24 +304,24 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 
 COLORREF SetBkColor(HDC dc, COLORREF colour) {
     DeviceContext* target = findDc(dc);
-    if (target == nullptr) return invalidColour;
+    if (target == nullptr) return kInvalidColour;
     return std::exchange(target->background, colour);
 }
 
 COLORREF GetBkColor(HDC dc) {
     const DeviceContext* target = findDc(dc);
-    return target == nullptr ? invalidColour : target->background;
+    return target == nullptr ? kInvalidColour : target->background;
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
     DeviceContext* target = findDc(dc);
-    if (target == nullptr) return invalidColour;
+    if (target == nullptr) return kInvalidColour;
     return std::exchange(target->text, colour);
 }
 
 COLORREF GetTextColor(HDC dc) {
     const DeviceContext* target = findDc(dc);
-    return target == nullptr ? invalidColour : target->text;
+    return target == nullptr ? kInvalidColour : target->text;
 }
 
 bool PatBlt(HDC dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
@@ -384,7 +384,7 @@ Bitmap* bitmapAt(const DeviceContext* dc, std::int32_t x, std::int32_t y) {
 
 COLORREF GetPixel(HDC dc, std::int32_t x, std::int32_t y) {
     const Bitmap* bitmap = bitmapAt(findDc(dc), x, y);
-    return bitmap == nullptr ? invalidColour : colorrefOf(bitmap->pixel(x, y));
+    return bitmap == nullptr ? kInvalidColour : colorrefOf(bitmap->pixel(x, y));
 }
 
 void SetPixel(HDC dc, std::int32_t x, std::int32_t y, COLORREF colour) {

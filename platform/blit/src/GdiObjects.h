@@ -23,7 +23,7 @@ struct BrushObject {
 
 struct DeviceContext {
     enum class Kind { Memory, Window, Desktop };
-    static constexpr std::int32_t unclipped = std::numeric_limits<std::int32_t>::max();
+    static constexpr std::int32_t kUnclipped = std::numeric_limits<std::int32_t>::max();
 
     Kind kind{Kind::Memory};
     HBITMAP bitmap{0};  // memory DC: the selected bitmap; window DC: its surface
@@ -32,12 +32,12 @@ struct DeviceContext {
     // is deleted.
     Bitmap* pixels{nullptr};
     HBRUSH brush{0};
-    COLORREF brushColour{colorrefOf(whiteRgb)};
-    COLORREF background{colorrefOf(whiteRgb)};
+    COLORREF brushColour{colorrefOf(kWhiteRgb)};
+    COLORREF background{colorrefOf(kWhiteRgb)};
     COLORREF text{0};
-    DrawListener* listener{nullptr};     // window DC only
-    std::int32_t clipWidth{unclipped};   // window DC only, pixels
-    std::int32_t clipHeight{unclipped};  // window DC only, pixels
+    DrawListener* listener{nullptr};      // window DC only
+    std::int32_t clipWidth{kUnclipped};   // window DC only, pixels
+    std::int32_t clipHeight{kUnclipped};  // window DC only, pixels
 };
 
 }  // namespace gdi

@@ -7,14 +7,14 @@ namespace gdi {
 
 namespace {
 
-constexpr std::size_t initialSlots = 64;
+constexpr std::size_t kInitialSlots = 64;
 
 }  // namespace
 
-HandleTable::HandleTable() : m_slots(initialSlots), m_mask(initialSlots - 1) {
+HandleTable::HandleTable() : m_slots(kInitialSlots), m_mask(kInitialSlots - 1) {
     m_desktopDc = addStock(DeviceContext{.kind = DeviceContext::Kind::Desktop});
     m_stockBitmap = addStock(BitmapObject{*Bitmap::create(Bitmap::Format::Monochrome, 1, 1)});
-    m_stockBrush = addStock(BrushObject{colorrefOf(whiteRgb)});
+    m_stockBrush = addStock(BrushObject{colorrefOf(kWhiteRgb)});
 }
 
 HANDLE HandleTable::add(Object object) {

@@ -48,8 +48,8 @@ std::int32_t rows(std::int32_t height) {
 
 LoadFailure sizeFailure(ImageSize size) {
     if (size.width < 1 || size.height < 1) return LoadFailure::NotABitmapFile;
-    if (size.width > maxImageSide || size.height > maxImageSide ||
-        std::int64_t{size.width} * size.height > maxImagePixels) {
+    if (size.width > kMaxImageSide || size.height > kMaxImageSide ||
+        std::int64_t{size.width} * size.height > kMaxImagePixels) {
         return LoadFailure::TooLarge;
     }
     return LoadFailure::None;
@@ -91,7 +91,7 @@ LoadedBitmap decodeBitmapFile(std::span<const std::uint8_t> data, const ImageDec
     if (!decoder.decode(data, pixels)) return refused(LoadFailure::RefusedByDecoder);
     for (std::int32_t y = 0; y < bitmap->height(); ++y) {
         std::uint32_t* row = bitmap->colourRow(y);
-        for (std::int32_t x = 0; x < bitmap->width(); ++x) row[x] &= whiteRgb;
+        for (std::int32_t x = 0; x < bitmap->width(); ++x) row[x] &= kWhiteRgb;
     }
     return {std::move(bitmap), LoadFailure::None};
 }

@@ -15,13 +15,13 @@
 
 namespace gdi {
 
-constexpr std::int64_t maxBitmapFileBytes = std::int64_t{64} << 20;
-constexpr std::int32_t maxImageSide = 16384;
+constexpr std::int64_t kMaxBitmapFileBytes = std::int64_t{64} << 20;
+constexpr std::int32_t kMaxImageSide = 16384;
 // Decoded at 4 bytes a pixel: 4 Mi pixels (2048 x 2048), 16 MiB. A ball image lives on in
 // fourteen surfaces of its size (the sheet, its build surface and each ball's background), so
 // this keeps the largest ball under 250 MiB where a larger limit would let an 8 MiB file take
 // gigabytes.
-constexpr std::int64_t maxImagePixels = std::int64_t{1} << 22;
+constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 22;
 
 // The width and height that the header of file, a whole .bmp file, declares: the 12-byte core
 // header's unsigned 16-bit sides, or the signed 32-bit sides of every later header, where a

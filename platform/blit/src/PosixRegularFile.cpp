@@ -35,7 +35,7 @@ std::variant<FileBytes, LoadFailure> readRegularFile(const std::string& path) {
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return LoadFailure::CannotBeOpened;
     if (!S_ISREG(status.st_mode)) return LoadFailure::NotABitmapFile;
-    if (status.st_size > maxBitmapFileBytes) return LoadFailure::TooLarge;
+    if (status.st_size > kMaxBitmapFileBytes) return LoadFailure::TooLarge;
 
     FileBytes data(std::size_t(status.st_size));
     std::size_t filled = 0;

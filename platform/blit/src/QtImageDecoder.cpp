@@ -19,12 +19,12 @@
 namespace gdi {
 namespace {
 
-constexpr int allocationLimitMegabytes = int(maxImagePixels * 4 >> 20);
+constexpr int kAllocationLimitMegabytes = int(kMaxImagePixels * 4 >> 20);
 
 // The limit is process-wide in Qt; it is set once, at the first load.
 void limitDecoderAllocation() {
     static const bool limited = [] {
-        QImageReader::setAllocationLimit(allocationLimitMegabytes);
+        QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
         return true;
     }();
     (void)limited;

@@ -31,17 +31,17 @@ using FourPixels = std::uint32_t __attribute__((vector_size(16)));
 using EightPixels = std::uint32_t __attribute__((vector_size(32)));
 
 template <class Pixels>
-constexpr std::int32_t lanesOf = std::int32_t(sizeof(Pixels) / sizeof(std::uint32_t));
+constexpr std::int32_t kLanesOf = std::int32_t(sizeof(Pixels) / sizeof(std::uint32_t));
 
 // Lane k holds bit k. A run of monochrome pixels broadcast to every lane and compared with it
 // gives a vector's masks, all ones where the pixel is 1.
 template <class Pixels>
-constexpr Pixels laneBits = {};
+constexpr Pixels kLaneBits = {};
 template <>
-constexpr FourPixels laneBits<FourPixels> = {1, 2, 4, 8};
+constexpr FourPixels kLaneBits<FourPixels> = {1, 2, 4, 8};
 #if MORAVEL_BLIT_AVX2
 template <>
-constexpr EightPixels laneBits<EightPixels> = {1, 2, 4, 8, 16, 32, 64, 128};
+constexpr EightPixels kLaneBits<EightPixels> = {1, 2, 4, 8, 16, 32, 64, 128};
 #endif
 
 template <class Pixels>
@@ -110,11 +110,11 @@ MORAVEL_KERNEL void forEachRow(const Rows<To>& to, const Rows<From>& from, std::
 // at its end, meeting or overlapping in the middle. Overlapping pixels are done twice, so only
 // an idempotent op may do this, and only on rows that do not overlap.
 
-constexpr std::int32_t maxShortVectors = 8;
+constexpr std::int32_t kMaxShortVectors = 8;
 
 template <class Pixels>
 constexpr std::int32_t vectorsFor(std::int32_t count) {
-    return (count + lanesOf<Pixels> - 1) / lanesOf<Pixels>;
+    return (count + kLanesOf<Pixels> - 1) / kLanesOf<Pixels>;
 }
 
 // Calls work.template operator()<vectors>() with vectors, 1 to maxShortVectors, known at
@@ -137,7 +137,7 @@ MORAVEL_KERNEL void withVectors(std::int32_t vectors, Work work) {
         case 7:
             return work.template operator()<7>();
         default:
-            return work.template operator()<maxShortVectors>();
+            return work.template operator()<kMaxShortVectors>();
     }
 }
 
@@ -145,14 +145,14 @@ MORAVEL_KERNEL void withVectors(std::int32_t vectors, Work work) {
 template <class Pixels, std::int32_t vectors>
 MORAVEL_KERNEL std::int32_t startOf(std::int32_t k, std::int32_t count) {
     constexpr std::int32_t fromFront = (vectors + 1) / 2;
-    return k < fromFront ? k * lanesOf<Pixels> : count - (vectors - k) * lanesOf<Pixels>;
+    return k < fromFront ? k * kLanesOf<Pixels> : count - (vectors - k) * kLanesOf<Pixels>;
 }
 
 // --- Colour into colour --------------------------------------------------------------------
 
 // Rows from this many pixels on first align their stores to whole vectors: a store that
 // straddles two cache lines costs more than the one vector done twice or singly.
-constexpr std::int32_t alignFrom = 128;
+constexpr std::int32_t kAlignFrom = 128;
 
 template <class Pixels, BlitOp op>
 MORAVEL_KERNEL void combineVector(std::uint32_t* destination, const std::uint32_t* source) {
@@ -172,9 +172,9 @@ template <class Pixels, BlitOp op>
 MORAVEL_KERNEL void combineColourPixels(std::uint32_t* __restrict destination,
                                         const std::uint32_t* __restrict source,
                                         std::int32_t count) {
-    constexpr std::int32_t lanes = lanesOf<Pixels>;
+    constexpr std::int32_t lanes = kLanesOf<Pixels>;
     std::int32_t i = 0;
-    if (count >= alignFrom) {
+    if (count >= kAlignFrom) {
         const std::uintptr_t misplaced =
             reinterpret_cast<std::uintptr_t>(destination) % sizeof(Pixels) / sizeof(std::uint32_t);
         const std::int32_t head = misplaced == 0 ? 0 : lanes - std::int32_t(misplaced);
@@ -237,7 +237,7 @@ MORAVEL_KERNEL bool shortRows(const Rows<std::uint32_t>& to, const Rows<const st
     if constexpr (!idempotent(op)) {
         return false;
     } else {
-        if (width < lanesOf<Pixels> || width > maxShortVectors * lanesOf<Pixels>) return false;
+        if (width < kLanesOf<Pixels> || width > kMaxShortVectors * kLanesOf<Pixels>) return false;
         withVectors(vectorsFor<Pixels>(width), [&]<std::int32_t vectors>() {
             forEachRow(to, from, height, [&](std::uint32_t* into, const std::uint32_t* row) {
                 combineShortRow<Pixels, op, vectors>(into, row, width);
@@ -268,7 +268,7 @@ MORAVEL_KERNEL void blitColourToColour(Bitmap& destination, Rect area, const Bit
                 combineWithinRow<op>(into, row, width);
             }
         });
-    } else if (op == BlitOp::Copy && width >= alignFrom) {
+    } else if (op == BlitOp::Copy && width >= kAlignFrom) {
         forEachRow(to, from, area.height, [&](std::uint32_t* into, const std::uint32_t* row) {
             copyLongRow(into, row, width);
         });
@@ -313,7 +313,7 @@ template <class Pixels, BlitOp op>
 MORAVEL_KERNEL void combineExpandedBits(std::uint32_t* __restrict out, const std::uint64_t* row,
                                         std::int32_t x, std::int32_t count, std::uint32_t one,
                                         std::uint32_t zero) {
-    constexpr std::int32_t lanes = lanesOf<Pixels>;
+    constexpr std::int32_t lanes = kLanesOf<Pixels>;
     const std::uint32_t difference = one ^ zero;
     const Pixels zeros = Pixels{} + zero;
     const Pixels differences = Pixels{} + difference;
@@ -321,7 +321,7 @@ MORAVEL_KERNEL void combineExpandedBits(std::uint32_t* __restrict out, const std
     // 32 pixels a broadcast: the lane bits move up by the lanes for each vector.
     for (; i + 32 <= count; i += 32) {
         const Pixels all = Pixels{} + bitsFrom(row, x + i, 32);
-        Pixels select = laneBits<Pixels>;
+        Pixels select = kLaneBits<Pixels>;
         for (std::int32_t group = 0; group < 32 / lanes; ++group, select <<= lanes) {
             combineExpandedVector<Pixels, op>(out + i + group * lanes, all, select, zeros,
                                               differences);
@@ -330,7 +330,7 @@ MORAVEL_KERNEL void combineExpandedBits(std::uint32_t* __restrict out, const std
     if (i == count) return;
     std::uint32_t bits = bitsFrom(row, x + i, count - i);
     for (; i + lanes <= count; i += lanes, bits >>= lanes) {
-        combineExpandedVector<Pixels, op>(out + i, Pixels{} + bits, laneBits<Pixels>, zeros,
+        combineExpandedVector<Pixels, op>(out + i, Pixels{} + bits, kLaneBits<Pixels>, zeros,
                                           differences);
     }
     for (; i < count; ++i, bits >>= 1) {
@@ -346,7 +346,7 @@ MORAVEL_KERNEL void combineShortExpandedRow(std::uint32_t* __restrict out, const
                                             std::int32_t x, std::int32_t count,
                                             const Pixels* selects, const Pixels& zeros,
                                             const Pixels& differences) {
-    static_assert(idempotent(op) && vectors * lanesOf<Pixels> <= 32);
+    static_assert(idempotent(op) && vectors * kLanesOf<Pixels> <= 32);
     const Pixels all = Pixels{} + bitsFrom(row, x, count);
     for (std::int32_t k = 0; k < vectors; ++k) {
         combineExpandedVector<Pixels, op, zeroIsBlack>(out + startOf<Pixels, vectors>(k, count),
@@ -361,18 +361,18 @@ MORAVEL_KERNEL bool shortExpandedRows(const Rows<std::uint32_t>& to,
                                       const Rows<const std::uint64_t>& from, std::int32_t height,
                                       std::int32_t sourceX, std::int32_t width, std::uint32_t one,
                                       std::uint32_t zero) {
-    constexpr std::int32_t maxVectors = 32 / lanesOf<Pixels>;
+    constexpr std::int32_t maxVectors = 32 / kLanesOf<Pixels>;
     if constexpr (!idempotent(op)) {
         return false;
     } else {
-        if (width < lanesOf<Pixels> || width > 32) return false;
+        if (width < kLanesOf<Pixels> || width > 32) return false;
         const Pixels zeros = Pixels{} + zero;
         const Pixels differences = Pixels{} + (one ^ zero);
         withVectors(vectorsFor<Pixels>(width), [&]<std::int32_t vectors>() {
             if constexpr (vectors <= maxVectors) {
                 Pixels selects[vectors];
                 for (std::int32_t k = 0; k < vectors; ++k) {
-                    selects[k] = laneBits<Pixels> << startOf<Pixels, vectors>(k, width);
+                    selects[k] = kLaneBits<Pixels> << startOf<Pixels, vectors>(k, width);
                 }
                 const auto rows = [&]<bool zeroIsBlack>() {
                     forEachRow(to, from, height,
@@ -426,7 +426,7 @@ WordSpan wordSpan(std::int32_t x, std::int32_t width) {
 }
 
 // The gathered bits of one row: the widest row spans this many words.
-using GatheredRow = std::array<std::uint64_t, Bitmap::maxDimension / 64 + 1>;
+using GatheredRow = std::array<std::uint64_t, Bitmap::kMaxDimension / 64 + 1>;
 
 // The 64 bits of row from bit position on; bits outside the row's words read as 0.
 MORAVEL_KERNEL std::uint64_t bitsAt(const std::uint64_t* row, std::int32_t words,
@@ -460,7 +460,7 @@ MORAVEL_KERNEL void gatherColourAsBits(const std::uint32_t* source, std::int32_t
         const std::int32_t end = std::min(x + width, wordStart + 64);
         std::uint64_t word = 0;
         for (std::int32_t position = begin; position < end; ++position) {
-            const bool match = (source[position - x] & whiteRgb) == background;
+            const bool match = (source[position - x] & kWhiteRgb) == background;
             word |= std::uint64_t{match} << (position - wordStart);
         }
         out[k] = word;
@@ -573,19 +573,19 @@ constexpr KernelTable kernelTable() {
             kernelsOf<avx2, BlitOp::And>(), kernelsOf<avx2, BlitOp::Xor>()};
 }
 
-constexpr KernelTable baselineKernels = kernelTable<false>();
+constexpr KernelTable kBaselineKernels = kernelTable<false>();
 #if MORAVEL_BLIT_AVX2
-constexpr KernelTable avx2Kernels = kernelTable<true>();
+constexpr KernelTable kAvx2Kernels = kernelTable<true>();
 #endif
 
 // The kernels blit uses: the baseline ones until static initialisation has asked the
 // processor, so that a blit that comes earlier is still right.
-const KernelTable* fastestKernels = &baselineKernels;
+const KernelTable* fastestKernels = &kBaselineKernels;
 
 #if MORAVEL_BLIT_AVX2
 [[maybe_unused]] const bool fastestKernelsChosen = [] {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) fastestKernels = &avx2Kernels;
+    if (__builtin_cpu_supports("avx2")) fastestKernels = &kAvx2Kernels;
     return true;
 }();
 #endif
@@ -614,14 +614,14 @@ void blit(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sou
 
 void blitBaseline(Bitmap& destination, Rect area, const Bitmap& source, std::int32_t sourceX,
                   std::int32_t sourceY, BlitOp op, const ConversionColours& colours) {
-    blitWith(baselineKernels, destination, area, source, sourceX, sourceY, op, colours);
+    blitWith(kBaselineKernels, destination, area, source, sourceX, sourceY, op, colours);
 }
 
 void fill(Bitmap& destination, Rect area, std::uint32_t rgb) {
     if (area.empty()) return;
     assert(destination.bounds().contains(area));
     if (destination.isColour()) {
-        const std::uint32_t pixel = rgb & whiteRgb;
+        const std::uint32_t pixel = rgb & kWhiteRgb;
         for (std::int32_t y = area.y; y < area.y + area.height; ++y) {
             std::fill_n(destination.colourRow(y) + area.x, area.width, pixel);
         }

@@ -13,7 +13,7 @@ namespace gdi {
 
 using FileBytes = std::vector<std::uint8_t>;
 
-// The whole file, if it is a regular file of at most maxBitmapFileBytes: CannotBeOpened when it
+// The whole file, if it is a regular file of at most kMaxBitmapFileBytes: CannotBeOpened when it
 // cannot be opened or read (a path that holds a NUL or, on Windows, is not UTF-8 included),
 // NotABitmapFile when it is a directory, a FIFO, a device or anything but a regular file, and
 // TooLarge past the limit.

@@ -60,7 +60,7 @@ std::variant<FileBytes, LoadFailure> readRegularFile(const std::string& path) {
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) return LoadFailure::CannotBeOpened;
-    if (size.QuadPart > maxBitmapFileBytes) return LoadFailure::TooLarge;
+    if (size.QuadPart > kMaxBitmapFileBytes) return LoadFailure::TooLarge;
 
     FileBytes data(static_cast<std::size_t>(size.QuadPart));
     std::size_t filled = 0;

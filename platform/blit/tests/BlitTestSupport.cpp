@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace blit_test {
+namespace gdi::testing {
 
 std::string caseName(std::string_view words) {
     std::string name;
@@ -64,7 +64,7 @@ void TestSurface::setBits(std::string_view picture) {
             x = 0;
             continue;
         }
-        gdi::SetPixel(m_dc, x++, y, c == '1' ? white : black);
+        gdi::SetPixel(m_dc, x++, y, c == '1' ? kWhite : kBlack);
     }
 }
 
@@ -74,10 +74,10 @@ std::string TestSurface::bits() const {
         if (y > 0) picture += '|';
         for (std::int32_t x = 0; x < m_width; ++x) {
             const gdi::COLORREF colour = gdi::GetPixel(m_dc, x, y);
-            picture += colour == white ? '1' : colour == black ? '0' : '?';
+            picture += colour == kWhite ? '1' : colour == kBlack ? '0' : '?';
         }
     }
     return picture;
 }
 
-}  // namespace blit_test
+}  // namespace gdi::testing

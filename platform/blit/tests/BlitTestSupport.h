@@ -21,17 +21,17 @@ inline void PrintTo(LoadFailure failure, std::ostream* out) {
 
 }  // namespace gdi
 
-namespace blit_test {
+namespace gdi::testing {
 
-constexpr gdi::COLORREF invalidColour = 0xFFFFFFFF;
-constexpr gdi::COLORREF white = 0x00FFFFFF;
-constexpr gdi::COLORREF black = 0x00000000;
+constexpr gdi::COLORREF kInvalidColour = 0xFFFFFFFF;
+constexpr gdi::COLORREF kWhite = 0x00FFFFFF;
+constexpr gdi::COLORREF kBlack = 0x00000000;
 
 // A case's name for its test: "past the right and bottom" gives PastTheRightAndBottom.
 std::string caseName(std::string_view words);
 
 // Every test starts and ends with the same number of live objects.
-class BlitTest : public testing::Test {
+class BlitTest : public ::testing::Test {
 protected:
     void SetUp() override { m_liveAtStart = gdi::liveObjectCount(); }
     void TearDown() override { EXPECT_EQ(gdi::liveObjectCount(), m_liveAtStart); }
@@ -70,4 +70,4 @@ private:
     std::int32_t m_height{0};
 };
 
-}  // namespace blit_test
+}  // namespace gdi::testing

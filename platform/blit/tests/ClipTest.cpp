@@ -8,20 +8,20 @@
 
 #include "platform/blit/tests/BlitTestSupport.h"
 
-using namespace blit_test;
+using namespace gdi::testing;
 using Format = TestSurface::Format;
 
 namespace {
 
-constexpr std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t minInt = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
 
 struct ClipCase {
     const char* name;
     std::int32_t x, y, width, height, sourceX, sourceY;
 };
 
-const ClipCase clipCases[] = {
+const ClipCase kClipCases[] = {
     {"whole", 0, 0, 3, 3, 0, 0},
     {"inside", 1, 1, 2, 1, 0, 1},
     {"past the right and bottom", 2, 1, 5, 5, 0, 0},
@@ -36,16 +36,16 @@ const ClipCase clipCases[] = {
     {"destination far outside", 10, 0, 3, 3, 0, 0},
     {"source far outside", 0, 0, 3, 3, 0, 10},
     {"destination above and left", -3, -3, 3, 3, 0, 0},
-    {"near the largest coordinates", maxInt - 1, 0, maxInt, 3, 0, 0},
-    {"near the smallest coordinates", minInt, minInt, maxInt, maxInt, 0, 0},
-    {"source near the limits", 0, 0, maxInt, maxInt, minInt, maxInt},
-    {"huge block", minInt, minInt, maxInt, maxInt, minInt, minInt},
+    {"near the largest coordinates", kMaxInt - 1, 0, kMaxInt, 3, 0, 0},
+    {"near the smallest coordinates", kMinInt, kMinInt, kMaxInt, kMaxInt, 0, 0},
+    {"source near the limits", 0, 0, kMaxInt, kMaxInt, kMinInt, kMaxInt},
+    {"huge block", kMinInt, kMinInt, kMaxInt, kMaxInt, kMinInt, kMinInt},
 };
 
 gdi::COLORREF sourcePixel(std::int32_t x, std::int32_t y) {
     return 0x00100000 + y * 16 + x + 1;
 }
-constexpr gdi::COLORREF background = 0x00777777;
+constexpr gdi::COLORREF kBackground = 0x00777777;
 
 void PrintTo(const ClipCase& row, std::ostream* out) {
     *out << row.name;
@@ -67,7 +67,7 @@ TEST_P(ClippedBlocks, DrawsThePartInsideBothBitmaps) {
     for (std::int32_t y = 0; y < 3; ++y) {
         for (std::int32_t x = 0; x < 3; ++x) gdi::SetPixel(source.dc(), x, y, sourcePixel(x, y));
     }
-    destination.setPixels(std::vector<gdi::COLORREF>(12, background));
+    destination.setPixels(std::vector<gdi::COLORREF>(12, kBackground));
     EXPECT_TRUE(gdi::BitBlt(destination.dc(), c.x, c.y, c.width, c.height, source.dc(), c.sourceX,
                             c.sourceY, gdi::SRCCOPY))
         << c.name;
@@ -81,7 +81,7 @@ TEST_P(ClippedBlocks, DrawsThePartInsideBothBitmaps) {
             const bool inSource = fromX >= 0 && fromX < 3 && fromY >= 0 && fromY < 3;
             expected.push_back(inBlock && inSource
                                    ? sourcePixel(std::int32_t(fromX), std::int32_t(fromY))
-                                   : background);
+                                   : kBackground);
         }
     }
     EXPECT_EQ(destination.pixels(), expected) << c.name;
@@ -107,21 +107,21 @@ TEST_P(ClippedBlocks, FillsAreClippedToTheDestination) {
         for (std::int64_t x = 0; x < 4; ++x) {
             const bool inBlock = x >= c.x && x < std::int64_t{c.x} + c.width && y >= c.y &&
                                  y < std::int64_t{c.y} + c.height;
-            expected.push_back(inBlock ? white : black);
+            expected.push_back(inBlock ? kWhite : kBlack);
         }
     }
     EXPECT_EQ(surface.pixels(), expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, ClippedBlocks, ::testing::ValuesIn(clipCases), clipName);
+INSTANTIATE_TEST_SUITE_P(Blocks, ClippedBlocks, ::testing::ValuesIn(kClipCases), clipName);
 
 TEST_F(Clipping, PixelsOutsideReadInvalidAndIgnoreWrites) {
     TestSurface surface(Format::Colour, 2, 2);
-    for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {minInt, maxInt}}) {
-        gdi::SetPixel(surface.dc(), x, y, white);
-        EXPECT_EQ(gdi::GetPixel(surface.dc(), x, y), invalidColour);
+    for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {kMinInt, kMaxInt}}) {
+        gdi::SetPixel(surface.dc(), x, y, kWhite);
+        EXPECT_EQ(gdi::GetPixel(surface.dc(), x, y), kInvalidColour);
     }
-    EXPECT_EQ(surface.pixels(), (std::vector<gdi::COLORREF>(4, black)));
+    EXPECT_EQ(surface.pixels(), (std::vector<gdi::COLORREF>(4, kBlack)));
 }
 
 }  // namespace

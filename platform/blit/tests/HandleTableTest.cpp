@@ -8,7 +8,7 @@
 
 #include "platform/blit/tests/BlitTestSupport.h"
 
-using namespace blit_test;
+using namespace gdi::testing;
 using Format = TestSurface::Format;
 
 namespace {
@@ -26,8 +26,8 @@ TEST_F(Handles, AFreshMemoryDcHoldsTheStockMonochromeBitmap) {
     const gdi::HDC dc = gdi::CreateCompatibleDC(0);
     ASSERT_NE(dc, 0u);
     EXPECT_EQ(gdi::liveObjectCount(), live + 1);
-    EXPECT_EQ(gdi::GetBkColor(dc), white);
-    EXPECT_EQ(gdi::GetTextColor(dc), black);
+    EXPECT_EQ(gdi::GetBkColor(dc), kWhite);
+    EXPECT_EQ(gdi::GetTextColor(dc), kBlack);
 
     const gdi::HBITMAP own = gdi::CreateCompatibleBitmap(dc, 3, 2);
     const gdi::HBITMAP stock = gdi::SelectObject(dc, own);
@@ -50,7 +50,7 @@ TEST_F(Handles, StockObjectsAreNotCounted) {
     const gdi::HDC second = gdi::CreateCompatibleDC(first);
     EXPECT_EQ(gdi::liveObjectCount(), live + 2);
     // Both hold the one stock bitmap and the stock brush.
-    const gdi::HBRUSH brush = gdi::CreateSolidBrush(black);
+    const gdi::HBRUSH brush = gdi::CreateSolidBrush(kBlack);
     const gdi::HBRUSH stockBrush = gdi::SelectObject(first, brush);
     EXPECT_NE(stockBrush, 0u);
     EXPECT_EQ(gdi::SelectObject(second, brush), stockBrush);
@@ -103,7 +103,7 @@ TEST_F(Handles, BadBitmapRequestsGiveZero) {
     EXPECT_EQ(gdi::CreateCompatibleBitmap(0, 5, 5), 0u);
     EXPECT_EQ(gdi::CreateCompatibleBitmap(0xDEAD, 5, 5), 0u);
     EXPECT_EQ(gdi::CreateCompatibleDC(0xDEAD), 0u);
-    const gdi::HBRUSH brush = gdi::CreateSolidBrush(white);
+    const gdi::HBRUSH brush = gdi::CreateSolidBrush(kWhite);
     EXPECT_EQ(gdi::CreateCompatibleBitmap(brush, 5, 5), 0u);
     EXPECT_EQ(gdi::CreateCompatibleDC(brush), 0u);
     EXPECT_TRUE(gdi::DeleteObject(brush));
@@ -128,7 +128,7 @@ TEST_F(Handles, ABitmapIsSelectedInOneDcAtATime) {
 TEST_F(Handles, DeletingTwiceOrNothingDoesNoHarm) {
     const gdi::HDC dc = gdi::CreateCompatibleDC(0);
     const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(dc, 2, 2);
-    const gdi::HBRUSH brush = gdi::CreateSolidBrush(white);
+    const gdi::HBRUSH brush = gdi::CreateSolidBrush(kWhite);
     EXPECT_TRUE(gdi::DeleteObject(bitmap));
     EXPECT_FALSE(gdi::DeleteObject(bitmap));
     EXPECT_TRUE(gdi::DeleteObject(brush));
@@ -142,8 +142,8 @@ TEST_F(Handles, DeletingTwiceOrNothingDoesNoHarm) {
     EXPECT_FALSE(gdi::DeleteDC(0));
     // A deleted DC's handle finds nothing.
     EXPECT_EQ(gdi::SelectObject(dc, brush), 0u);
-    EXPECT_EQ(gdi::GetBkColor(dc), invalidColour);
-    EXPECT_EQ(gdi::SetBkColor(dc, white), invalidColour);
+    EXPECT_EQ(gdi::GetBkColor(dc), kInvalidColour);
+    EXPECT_EQ(gdi::SetBkColor(dc, kWhite), kInvalidColour);
 }
 
 TEST_F(Handles, SelectingWhatIsNoBitmapOrBrushFails) {
@@ -164,7 +164,7 @@ TEST_F(Handles, SelectingWhatIsNoBitmapOrBrushFails) {
 TEST_F(Handles, HandleValuesAreNotGivenAgainSoon) {
     gdi::HANDLE previous = 0;
     for (int i = 0; i < 100; ++i) {
-        const gdi::HBRUSH brush = gdi::CreateSolidBrush(black);
+        const gdi::HBRUSH brush = gdi::CreateSolidBrush(kBlack);
         EXPECT_GT(brush, previous);
         EXPECT_TRUE(gdi::DeleteObject(brush));
         previous = brush;
@@ -220,17 +220,17 @@ TEST_F(Handles, TheDesktop) {
     EXPECT_FALSE(gdi::DeleteDC(screen));
     EXPECT_EQ(gdi::ReleaseDC(desktop, screen), 1);
     EXPECT_EQ(gdi::ReleaseDC(desktop, 0xDEAD), 0);
-    EXPECT_EQ(gdi::GetBkColor(screen), white);
-    EXPECT_EQ(gdi::GetTextColor(screen), black);
+    EXPECT_EQ(gdi::GetBkColor(screen), kWhite);
+    EXPECT_EQ(gdi::GetTextColor(screen), kBlack);
 }
 
 TEST_F(Handles, DcColoursReturnTheirPreviousValue) {
     TestSurface surface(Format::Colour, 1, 1);
-    EXPECT_EQ(gdi::SetBkColor(surface.dc(), 0x00112233), white);
-    EXPECT_EQ(gdi::SetBkColor(surface.dc(), white), 0x00112233u);
-    EXPECT_EQ(gdi::SetTextColor(surface.dc(), 0x00445566), black);
+    EXPECT_EQ(gdi::SetBkColor(surface.dc(), 0x00112233), kWhite);
+    EXPECT_EQ(gdi::SetBkColor(surface.dc(), kWhite), 0x00112233u);
+    EXPECT_EQ(gdi::SetTextColor(surface.dc(), 0x00445566), kBlack);
     EXPECT_EQ(gdi::GetTextColor(surface.dc()), 0x00445566u);
-    EXPECT_EQ(gdi::GetBkColor(surface.dc()), white);
+    EXPECT_EQ(gdi::GetBkColor(surface.dc()), kWhite);
 }
 
 TEST_F(Handles, GetObjectOnlyDescribesBitmaps) {

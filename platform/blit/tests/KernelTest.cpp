@@ -28,10 +28,10 @@ struct KernelSet {
     BlitFunction blit;
 };
 
-const KernelSet kernelSets[] = {{"fastest", gdi::raster::blit},
-                                {"baseline", gdi::raster::blitBaseline}};
+const KernelSet kKernelSets[] = {{"fastest", gdi::raster::blit},
+                                 {"baseline", gdi::raster::blitBaseline}};
 
-const BlitOp ops[] = {BlitOp::Copy, BlitOp::Or, BlitOp::And, BlitOp::Xor};
+const BlitOp kOps[] = {BlitOp::Copy, BlitOp::Or, BlitOp::And, BlitOp::Xor};
 
 const char* nameOf(BlitOp op) {
     switch (op) {
@@ -137,7 +137,7 @@ struct PairCase {
     Format source;
 };
 
-const PairCase pairs[] = {
+const PairCase kPairs[] = {
     {"colour into colour", Format::Colour, Format::Colour},
     {"monochrome into colour", Format::Colour, Format::Monochrome},
     {"colour into monochrome", Format::Monochrome, Format::Colour},
@@ -146,7 +146,7 @@ const PairCase pairs[] = {
 
 // Black and white as the DCs start, and colours of their own; a source background that some
 // pattern pixels match.
-const ConversionColours colourCases[] = {
+const ConversionColours kColourCases[] = {
     {.sourceBackground = 0, .destinationBackground = 0x00FFFFFF, .destinationText = 0},
     {.sourceBackground = 0, .destinationBackground = 0x00123456, .destinationText = 0x00ABCDEF},
 };
@@ -154,16 +154,16 @@ const ConversionColours colourCases[] = {
 TEST(Kernels, EveryWidthFormatPairAndOperationMatchesTheReference) {
     constexpr std::int32_t height = 3;
     const std::int32_t sourceXs[] = {0, 1, 7, 31, 32, 33, 63, 64, 70};
-    for (const PairCase& pair : pairs) {
+    for (const PairCase& pair : kPairs) {
         for (const std::int32_t width : widths()) {
             for (const std::int32_t sourceX : sourceXs) {
                 // The pattern makes a source background that some pixels match.
                 const Bitmap source = patterned(pair.source, sourceX + width + 5, height + 1, 7);
-                ConversionColours colours = colourCases[(width + sourceX) % 2];
+                ConversionColours colours = kColourCases[(width + sourceX) % 2];
                 colours.sourceBackground =
                     source.isColour() ? source.colourRow(1)[sourceX] & 0x00FFFFFF : 0;
-                for (const BlitOp op : ops) {
-                    for (const KernelSet& kernels : kernelSets) {
+                for (const BlitOp op : kOps) {
+                    for (const KernelSet& kernels : kKernelSets) {
                         Bitmap destination =
                             patterned(pair.destination, width + 11, height + 2, 99);
                         const Rect area{3, 1, width, height};
@@ -190,8 +190,8 @@ TEST(Kernels, OverlappingBlocksInOneBitmapMatchTheReference) {
     for (const Format format : {Format::Colour, Format::Monochrome}) {
         for (const std::int32_t width : {5, 8, 17, 32, 40, 64, 70, 300}) {
             for (const Shift& shift : shifts) {
-                for (const BlitOp op : ops) {
-                    for (const KernelSet& kernels : kernelSets) {
+                for (const BlitOp op : kOps) {
+                    for (const KernelSet& kernels : kKernelSets) {
                         Bitmap bitmap = patterned(format, width + 100, 8, 3);
                         const Bitmap before = patterned(format, width + 100, 8, 3);
                         const Rect area{50 + shift.dx, 3 + shift.dy, width, 3};
@@ -209,8 +209,6 @@ TEST(Kernels, OverlappingBlocksInOneBitmapMatchTheReference) {
         }
     }
 }
-
-}  // namespace
 
 // Callers clip; where assertions are built in (the sanitizer tree), a block that runs past a
 // bitmap stops at the kernels' entry or at the first row outside, before any pixel is touched.
@@ -231,3 +229,5 @@ TEST(KernelDeathTest, ABlockOutsideABitmapStopsWhereAssertionsAreBuilt) {
     EXPECT_DEATH((void)colour.pixel(8, 0), "contains");
 #endif
 }
+
+}  // namespace

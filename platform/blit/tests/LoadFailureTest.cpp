@@ -14,12 +14,12 @@
 #include "platform/blit/tests/BlitTestSupport.h"
 #include "platform/blit/tests/ReferenceImage.h"
 
-using namespace blit_test;
+using namespace gdi::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path suite = fs::path(MORAVEL_TEST_DATA) / "bmpsuite";
+const fs::path kSuite = fs::path(MORAVEL_TEST_DATA) / "bmpsuite";
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -110,7 +110,7 @@ std::vector<FailureCase> failureCases() {
                     gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
         FailureCase{"APngRenamed",
                     [](const fs::path& f) {
-                        return written(f, readFile(suite / "reference" / "rgb24.png"));
+                        return written(f, readFile(kSuite / "reference" / "rgb24.png"));
                     },
                     gdi::LoadFailure::NotABitmapFile, kNotABitmapFile},
         FailureCase{"PixelDataAtTheEnd",
@@ -151,7 +151,7 @@ std::vector<FailureCase> failureCases() {
                     gdi::LoadFailure::TooLarge, kTooLarge},
         FailureCase{"AnUnknownBitCount",
                     [](const fs::path& f) {
-                        return written(f, readFile(suite / "bad" / "badbitcount.bmp"));
+                        return written(f, readFile(kSuite / "bad" / "badbitcount.bmp"));
                     },
                     gdi::LoadFailure::RefusedByDecoder, kRefused}};
 #ifdef _WIN32
@@ -180,7 +180,7 @@ class LoadReason : public BlitTest {};
 TEST_F(LoadReason, ALoadThatSucceedsClearsIt) {
     EXPECT_EQ(gdi::LoadImageA(1, "", gdi::IMAGE_BITMAP, 0, 0, gdi::LR_LOADFROMFILE), 0u);
     ASSERT_EQ(gdi::lastLoadFailure(), gdi::LoadFailure::CannotBeOpened);
-    const gdi::HBITMAP bitmap = gdi::LoadImageA(1, (suite / "good" / "rgb24.bmp").string(),
+    const gdi::HBITMAP bitmap = gdi::LoadImageA(1, (kSuite / "good" / "rgb24.bmp").string(),
                                                 gdi::IMAGE_BITMAP, 0, 0, gdi::LR_LOADFROMFILE);
     EXPECT_NE(bitmap, 0u);
     EXPECT_EQ(gdi::lastLoadFailure(), gdi::LoadFailure::None);

@@ -19,12 +19,12 @@
 #include "platform/blit/tests/BlitTestSupport.h"
 #include "platform/blit/tests/ReferenceImage.h"
 
-using namespace blit_test;
+using namespace gdi::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path suite = fs::path(MORAVEL_TEST_DATA) / "bmpsuite";
+const fs::path kSuite = fs::path(MORAVEL_TEST_DATA) / "bmpsuite";
 
 gdi::HBITMAP load(const std::string& path) {
     return gdi::LoadImageA(1, path, gdi::IMAGE_BITMAP, 0, 0, gdi::LR_LOADFROMFILE);
@@ -78,8 +78,9 @@ class LoadImage : public BlitTest {};
 
 // Good files that Windows' own decoder reads and Wine 8's does not, with what Wine does.
 const std::map<std::string, std::string> kWineLimits = {
-    {"rgb32bf.bmp", "its pixel format comes out as DontCare, and the conversion fails with "
-                    "0x88982F80"},
+    {"rgb32bf.bmp",
+     "its pixel format comes out as DontCare, and the conversion fails with "
+     "0x88982F80"},
 };
 
 // 16-bit images (5 or 6 bits a channel) may be widened differently from the reference.
@@ -88,7 +89,7 @@ int allowedDifference(const fs::path& file) {
 }
 
 TEST_F(LoadImage, GoodImagesMatchTheirReferences) {
-    const std::vector<fs::path> files = bitmapsIn(suite / "good");
+    const std::vector<fs::path> files = bitmapsIn(kSuite / "good");
     ASSERT_GE(files.size(), 20u);
     for (const fs::path& file : files) {
         const gdi::HBITMAP bitmap = load(file.string());
@@ -109,7 +110,7 @@ TEST_F(LoadImage, GoodImagesMatchTheirReferences) {
         EXPECT_EQ(description.bmWidth, size.width) << file;
         EXPECT_EQ(description.bmHeight, size.height) << file;
 
-        const fs::path referencePath = suite / "reference" / (file.stem().string() + ".png");
+        const fs::path referencePath = kSuite / "reference" / (file.stem().string() + ".png");
         const gdi::PixelView view = gdi::colourPixels(bitmap);
         int topBytes = 0;
         for (std::int32_t i = 0; i < view.width * view.height; ++i)
@@ -169,20 +170,20 @@ void loadsSafely(const fs::path& folder) {
 }
 
 TEST_F(LoadImage, BadImagesAreRefusedOrDecodedSafely) {
-    loadsSafely(suite / "bad");
+    loadsSafely(kSuite / "bad");
 }
 
 TEST_F(LoadImage, QuestionableImagesLoadOrAreRefused) {
-    loadsSafely(suite / "questionable");
+    loadsSafely(kSuite / "questionable");
 }
 
 TEST_F(LoadImage, WhatIsNoBitmapFileGivesZero) {
     TemporaryFolder folder;
     const fs::path png = folder.path() / "renamed.bmp";
-    fs::copy_file(suite / "reference" / "rgb24.png", png);
+    fs::copy_file(kSuite / "reference" / "rgb24.png", png);
     writeFile(folder.path() / "empty.bmp", "");
     writeFile(folder.path() / "signature.bmp", "BM");
-    const std::string good = readFile(suite / "good" / "rgb24.bmp");
+    const std::string good = readFile(kSuite / "good" / "rgb24.bmp");
     writeFile(folder.path() / "truncated.bmp", good.substr(0, 40));
     writeFile(folder.path() / "lowercase.bmp", "bm" + good.substr(2));
 
@@ -216,13 +217,13 @@ TEST_F(LoadImage, AFifoGivesZeroWithoutBlocking) {
 TEST_F(LoadImage, AFileOverTheSizeLimitGivesZero) {
     TemporaryFolder folder;
     const fs::path big = folder.path() / "big.bmp";
-    writeFile(big, readFile(suite / "good" / "rgb24.bmp"));
+    writeFile(big, readFile(kSuite / "good" / "rgb24.bmp"));
     fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);  // sparse: costs no disk
     EXPECT_EQ(load(big.string()), 0u);
 }
 
 TEST_F(LoadImage, OtherRequestsGiveZero) {
-    const std::string path = (suite / "good" / "rgb24.bmp").string();
+    const std::string path = (kSuite / "good" / "rgb24.bmp").string();
     EXPECT_EQ(gdi::LoadImageA(1, path, 1, 0, 0, gdi::LR_LOADFROMFILE), 0u);  // an icon
     EXPECT_EQ(gdi::LoadImageA(1, path, gdi::IMAGE_BITMAP, 0, 0, 0), 0u);     // a resource
     EXPECT_EQ(gdi::LoadImageA(1, path, gdi::IMAGE_BITMAP, 0, 0, gdi::LR_LOADFROMFILE | 0x2000), 0u);
@@ -233,11 +234,11 @@ TEST_F(LoadImage, OtherRequestsGiveZero) {
 }
 
 TEST_F(LoadImage, ALoadedBitmapDrawsLikeAnyOther) {
-    const gdi::HBITMAP bitmap = load((suite / "good" / "rgb24.bmp").string());
+    const gdi::HBITMAP bitmap = load((kSuite / "good" / "rgb24.bmp").string());
     const gdi::HDC dc = gdi::CreateCompatibleDC(gdi::GetDC(gdi::GetDesktopWindow()));
     const gdi::HBITMAP old = gdi::SelectObject(dc, bitmap);
     const std::optional<ReferenceImage> reference =
-        readReference(suite / "reference" / "rgb24.png");
+        readReference(kSuite / "reference" / "rgb24.png");
     ASSERT_TRUE(reference.has_value());
     const std::uint32_t corner = reference->pixels.front();
     EXPECT_EQ(gdi::GetPixel(dc, 0, 0), gdi::RGB(corner >> 16, corner >> 8 & 0xFF, corner & 0xFF));

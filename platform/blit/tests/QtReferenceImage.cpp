@@ -6,7 +6,7 @@
 
 #include "platform/blit/tests/ReferenceImage.h"
 
-namespace blit_test {
+namespace gdi::testing {
 
 std::optional<ReferenceImage> readReference(const std::filesystem::path& png) {
     const QImage image =
@@ -34,4 +34,4 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(m_path);
 }
 
-}  // namespace blit_test
+}  // namespace gdi::testing

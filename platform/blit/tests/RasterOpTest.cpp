@@ -6,7 +6,7 @@
 
 #include "platform/blit/tests/BlitTestSupport.h"
 
-using namespace blit_test;
+using namespace gdi::testing;
 using Format = TestSurface::Format;
 
 namespace {
@@ -122,7 +122,7 @@ TEST_F(RasterOp, PatCopyFillsWithTheSelectedBrush) {
 TEST_F(RasterOp, PatCopyWithTheInitialBrushFillsWhite) {
     TestSurface surface(Format::Colour, 2, 1);
     EXPECT_TRUE(gdi::PatBlt(surface.dc(), 0, 0, 2, 1, gdi::PATCOPY));
-    EXPECT_EQ(surface.pixels(), (std::vector<gdi::COLORREF>{white, white}));
+    EXPECT_EQ(surface.pixels(), (std::vector<gdi::COLORREF>{kWhite, kWhite}));
 }
 
 TEST_F(RasterOp, PatCopyOnMonochromeIsOneOnlyForWhite) {
@@ -130,7 +130,7 @@ TEST_F(RasterOp, PatCopyOnMonochromeIsOneOnlyForWhite) {
         gdi::COLORREF brush;
         const char* expected;
     };
-    const Case cases[] = {{white, "0110"}, {gdi::RGB(255, 255, 254), "0000"}, {black, "0000"}};
+    const Case cases[] = {{kWhite, "0110"}, {gdi::RGB(255, 255, 254), "0000"}, {kBlack, "0000"}};
     for (const Case& c : cases) {
         TestSurface surface(Format::Monochrome, 4, 1);
         const gdi::HBRUSH brush = gdi::CreateSolidBrush(c.brush);
@@ -147,7 +147,7 @@ TEST_F(RasterOp, WhitenessFillsWithoutSource) {
     TestSurface mono(Format::Monochrome, 2, 2);
     EXPECT_TRUE(gdi::PatBlt(colour.dc(), 0, 0, 1, 2, gdi::WHITENESS));
     EXPECT_TRUE(gdi::BitBlt(mono.dc(), 1, 0, 1, 2, 0, 0, 0, gdi::WHITENESS));
-    EXPECT_EQ(colour.pixels(), (std::vector<gdi::COLORREF>{white, black, white, black}));
+    EXPECT_EQ(colour.pixels(), (std::vector<gdi::COLORREF>{kWhite, kBlack, kWhite, kBlack}));
     EXPECT_EQ(gdi::colourPixels(colour.bitmap()).pixels[0], 0x00FFFFFFu);
     EXPECT_EQ(mono.bits(), "01|01");
 }
@@ -155,14 +155,14 @@ TEST_F(RasterOp, WhitenessFillsWithoutSource) {
 TEST_F(RasterOp, UnknownCodesDrawNothingAndFail) {
     TestSurface source(Format::Colour, 2, 1);
     TestSurface destination(Format::Colour, 2, 1);
-    source.setPixels({white, white});
+    source.setPixels({kWhite, kWhite});
     for (const std::uint32_t rop : {0u, 0x00BB0226u, 0x00550009u, 0x00CC0021u, 0xFFFFFFFFu}) {
         EXPECT_FALSE(gdi::BitBlt(destination.dc(), 0, 0, 2, 1, source.dc(), 0, 0, rop));
         EXPECT_FALSE(gdi::PatBlt(destination.dc(), 0, 0, 2, 1, rop));
     }
     // PatBlt takes no source operations.
     EXPECT_FALSE(gdi::PatBlt(destination.dc(), 0, 0, 2, 1, gdi::SRCCOPY));
-    EXPECT_EQ(destination.pixels(), (std::vector<gdi::COLORREF>{black, black}));
+    EXPECT_EQ(destination.pixels(), (std::vector<gdi::COLORREF>{kBlack, kBlack}));
 }
 
 TEST_F(RasterOp, InvalidHandlesFail) {
@@ -171,7 +171,7 @@ TEST_F(RasterOp, InvalidHandlesFail) {
     EXPECT_FALSE(gdi::BitBlt(surface.dc(), 0, 0, 1, 1, 0, 0, 0, gdi::SRCCOPY));
     EXPECT_FALSE(gdi::BitBlt(surface.dc(), 0, 0, 1, 1, surface.bitmap(), 0, 0, gdi::SRCCOPY));
     EXPECT_FALSE(gdi::PatBlt(surface.bitmap(), 0, 0, 1, 1, gdi::WHITENESS));
-    EXPECT_EQ(gdi::GetPixel(0, 0, 0), invalidColour);
+    EXPECT_EQ(gdi::GetPixel(0, 0, 0), kInvalidColour);
 }
 
 TEST_F(RasterOp, TheDesktopDcHasNoPixels) {
@@ -183,7 +183,7 @@ TEST_F(RasterOp, TheDesktopDcHasNoPixels) {
     EXPECT_TRUE(gdi::BitBlt(screen, 0, 0, 2, 2, surface.dc(), 0, 0, gdi::SRCCOPY));
     EXPECT_TRUE(gdi::PatBlt(screen, 0, 0, 2, 2, gdi::WHITENESS));
     EXPECT_EQ(surface.pixels(), (std::vector<gdi::COLORREF>{1, 2, 3, 4}));
-    EXPECT_EQ(gdi::GetPixel(screen, 0, 0), invalidColour);
+    EXPECT_EQ(gdi::GetPixel(screen, 0, 0), kInvalidColour);
     EXPECT_EQ(gdi::ReleaseDC(desktop, screen), 1);
 }
 
@@ -216,7 +216,7 @@ TEST_F(RasterOp, MonochromeAtUnalignedOffsets) {
     TestSurface destination(Format::Monochrome, width, height);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            gdi::SetPixel(source.dc(), x, y, sourceBit(x, y) ? white : black);
+            gdi::SetPixel(source.dc(), x, y, sourceBit(x, y) ? kWhite : kBlack);
         }
     }
     const std::int32_t offsets[] = {0, 1, 63, 64, 65};
@@ -228,7 +228,7 @@ TEST_F(RasterOp, MonochromeAtUnalignedOffsets) {
                     for (std::int32_t y = 0; y < height; ++y) {
                         for (std::int32_t px = 0; px < width; ++px) {
                             gdi::SetPixel(destination.dc(), px, y,
-                                          destinationBit(px, y) ? white : black);
+                                          destinationBit(px, y) ? kWhite : kBlack);
                         }
                     }
                     gdi::BitBlt(destination.dc(), x, 0, w, height, source.dc(), sourceX, 0, rop);
@@ -241,7 +241,7 @@ TEST_F(RasterOp, MonochromeAtUnalignedOffsets) {
                                 expected = combinedBit(rop, expected, sourceBit(from, y));
                             }
                             wrong += gdi::GetPixel(destination.dc(), px, y) !=
-                                     (expected ? white : black);
+                                     (expected ? kWhite : kBlack);
                         }
                     }
                     EXPECT_EQ(wrong, 0) << "rop " << std::hex << rop << std::dec << " from "
@@ -259,7 +259,7 @@ struct OverlapCase {
     std::int32_t x, y, sourceX, sourceY;
 };
 
-const OverlapCase overlapCases[] = {
+const OverlapCase kOverlapCases[] = {
     {"right by 1", 2, 1, 1, 1},  {"left by 1", 1, 1, 2, 1},  {"down by 1", 1, 2, 1, 1},
     {"up by 1", 1, 1, 1, 2},     {"down right", 2, 2, 1, 1}, {"up left", 0, 0, 1, 1},
     {"onto itself", 1, 1, 1, 1}, {"right by 2", 3, 0, 1, 0},
@@ -273,7 +273,7 @@ TEST_F(RasterOp, OverlappingBlocksInOneColourBitmap) {
     constexpr std::int32_t size = 6;
     constexpr std::int32_t block = 4;
     for (const std::uint32_t rop : {gdi::SRCCOPY, gdi::SRCINVERT, gdi::SRCPAINT}) {
-        for (const OverlapCase& c : overlapCases) {
+        for (const OverlapCase& c : kOverlapCases) {
             TestSurface surface(Format::Colour, size, size);
             std::vector<gdi::COLORREF> before;
             for (std::int32_t y = 0; y < size; ++y) {
@@ -308,7 +308,7 @@ TEST_F(RasterOp, OverlappingBlocksInOneMonochromeBitmap) {
         TestSurface surface(Format::Monochrome, width, height);
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < width; ++x) {
-                gdi::SetPixel(surface.dc(), x, y, sourceBit(x, y) ? white : black);
+                gdi::SetPixel(surface.dc(), x, y, sourceBit(x, y) ? kWhite : kBlack);
             }
         }
         const std::string before = surface.bits();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace blit_test {
+namespace gdi::testing {
 
 struct ReferenceImage {
     std::int32_t width{0};
@@ -35,4 +35,4 @@ private:
     std::filesystem::path m_path;
 };
 
-}  // namespace blit_test
+}  // namespace gdi::testing

@@ -8,7 +8,7 @@
 #include <wincodec.h>
 #include <windows.h>
 
-namespace blit_test {
+namespace gdi::testing {
 
 namespace {
 
@@ -71,4 +71,4 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-}  // namespace blit_test
+}  // namespace gdi::testing

@@ -6,7 +6,7 @@
 
 #include "platform/blit/tests/BlitTestSupport.h"
 
-using namespace blit_test;
+using namespace gdi::testing;
 using Format = TestSurface::Format;
 
 namespace {
@@ -45,10 +45,10 @@ protected:
 };
 
 TEST_F(WindowDc, StartsLikeAMemoryDc) {
-    EXPECT_EQ(gdi::GetBkColor(m_dc), white);
-    EXPECT_EQ(gdi::GetTextColor(m_dc), black);
+    EXPECT_EQ(gdi::GetBkColor(m_dc), kWhite);
+    EXPECT_EQ(gdi::GetTextColor(m_dc), kBlack);
     EXPECT_TRUE(gdi::PatBlt(m_dc, 0, 0, 1, 1, gdi::PATCOPY));  // the white brush
-    EXPECT_EQ(gdi::GetPixel(m_dc, 0, 0), white);
+    EXPECT_EQ(gdi::GetPixel(m_dc, 0, 0), kWhite);
 }
 
 TEST_F(WindowDc, ReportsTheClippedRectangles) {
@@ -82,8 +82,8 @@ TEST_F(WindowDc, DrawsOnlyInsideTheClip) {
             EXPECT_EQ(surfacePixel(x, y), x < 6 && y < 5 ? 0x00FFFFFFu : 0u) << x << ", " << y;
         }
     }
-    EXPECT_EQ(gdi::GetPixel(m_dc, 5, 4), white);
-    EXPECT_EQ(gdi::GetPixel(m_dc, 6, 4), invalidColour);
+    EXPECT_EQ(gdi::GetPixel(m_dc, 5, 4), kWhite);
+    EXPECT_EQ(gdi::GetPixel(m_dc, 6, 4), kInvalidColour);
     gdi::SetWindowDCClip(m_dc, 20, 20);  // the surface still bounds it
     m_listener.rectangles.clear();
     gdi::PatBlt(m_dc, 0, 0, 30, 30, gdi::WHITENESS);
@@ -94,8 +94,8 @@ TEST_F(WindowDc, IsAClippedSourceToo) {
     gdi::PatBlt(m_dc, 0, 0, 6, 5, gdi::WHITENESS);
     TestSurface copy(Format::Colour, 10, 8);
     gdi::BitBlt(copy.dc(), 0, 0, 10, 8, m_dc, 0, 0, gdi::SRCCOPY);
-    EXPECT_EQ(gdi::GetPixel(copy.dc(), 5, 4), white);
-    EXPECT_EQ(gdi::GetPixel(copy.dc(), 6, 4), black);
+    EXPECT_EQ(gdi::GetPixel(copy.dc(), 5, 4), kWhite);
+    EXPECT_EQ(gdi::GetPixel(copy.dc(), 6, 4), kBlack);
     EXPECT_TRUE(m_listener.rectangles.size() == 1);  // reading tells nothing
 }
 
@@ -118,7 +118,7 @@ TEST_F(WindowDc, FollowsANewSurface) {
     EXPECT_TRUE(gdi::DeleteObject(larger));
     m_listener.rectangles.clear();
     EXPECT_TRUE(gdi::PatBlt(m_dc, 0, 0, 12, 12, gdi::WHITENESS));
-    EXPECT_EQ(gdi::GetPixel(m_dc, 0, 0), invalidColour);
+    EXPECT_EQ(gdi::GetPixel(m_dc, 0, 0), kInvalidColour);
     EXPECT_TRUE(m_listener.rectangles.empty());
     gdi::SetWindowDCSurface(m_dc, m_surface);
     gdi::SetWindowDCClip(m_dc, 6, 5);
@@ -137,7 +137,7 @@ TEST_F(WindowDc, ASurfaceDeletedUnderSeveralDcsLeavesThemDrawingNothing) {
     EXPECT_TRUE(gdi::DeleteObject(shared));
     for (const gdi::HDC dc : {second, moved}) {
         EXPECT_TRUE(gdi::PatBlt(dc, 0, 0, 4, 4, gdi::WHITENESS));
-        EXPECT_EQ(gdi::GetPixel(dc, 0, 0), invalidColour);
+        EXPECT_EQ(gdi::GetPixel(dc, 0, 0), kInvalidColour);
         EXPECT_TRUE(gdi::DeleteDC(dc));
     }
     // The DC that left m_surface no longer counts as drawing into it.

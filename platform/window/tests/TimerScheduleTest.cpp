@@ -25,8 +25,6 @@ std::vector<TimerSchedule::Micros> eventsAt(TimerSchedule& schedule,
     return events;
 }
 
-}  // namespace
-
 TEST(TimerSchedule, WakingAtEachDeadlineGivesOneEventAPeriod) {
     TimerSchedule schedule;
     schedule.start(0, kInterval);
@@ -96,3 +94,5 @@ TEST(TimerSchedule, RestartingCountsFromTheRestart) {
     EXPECT_FALSE(schedule.due(123'456 + kInterval - 1));
     EXPECT_TRUE(schedule.due(123'456 + kInterval));
 }
+
+}  // namespace
