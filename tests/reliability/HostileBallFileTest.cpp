@@ -13,10 +13,12 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,11 @@ std::function<void(const fs::path&)> bytes(std::string content) {
     return [content = std::move(content)](const fs::path& file) { writeFile(file, content); };
 }
 
+// The large images are made only by the case that writes them.
+std::function<void(const fs::path&)> image(std::int32_t width, std::int32_t height) {
+    return [=](const fs::path& file) { writeFile(file, dottedImage(width, height)); };
+}
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = [] {
         const std::string good = goodBall();
@@ -183,10 +190,9 @@ const std::vector<Case>& cases() {
             bitmapFile({.bitCount = 8}, palette256(), std::string(32 * 32, '\x05'));
         std::vector<Case> all = {
             {"a good 32 x 32 ball", Outcome::Readable, bytes(good)},
-            {"the largest image decoded: 2048 x 2048", Outcome::Readable,
-             bytes(dottedImage(2048, 2048))},
-            {"one row more: 2048 x 2049", Outcome::Unreadable, bytes(dottedImage(2048, 2049))},
-            {"16384 x 4096 in an 8 MiB file", Outcome::Unreadable, bytes(dottedImage(16384, 4096))},
+            {"the largest image decoded: 2048 x 2048", Outcome::Readable, image(2048, 2048)},
+            {"one row more: 2048 x 2049", Outcome::Unreadable, image(2048, 2049)},
+            {"16384 x 4096 in an 8 MiB file", Outcome::Unreadable, image(16384, 4096)},
             {"empty", Outcome::Unreadable, bytes("")},
             {"one byte", Outcome::Unreadable, bytes("B")},
             {"only the file header", Outcome::Unreadable, bytes(good.substr(0, 14))},
@@ -305,52 +311,83 @@ double skyShare(const QImage& window) {
     return window.isNull() ? 0.0 : double(sky) / (double(window.width()) * window.height());
 }
 
-TEST(HostileBallFile, TheProgramOpensRunsAndShowsBallsOnlyForReadableImages) {
-    reliability::testing::TemporaryFolder scratch;
-    // What a readable ball and no ball at all leave alive after 100 ticks.
-    const fs::path goodFolder = scratch.path() / "good";
-    const fs::path noneFolder = scratch.path() / "none";
-    fs::create_directories(goodFolder);
-    fs::create_directories(noneFolder);
-    writeFile(goodFolder / "ball.bmp", goodBall());
-    const int objectsWithBalls = liveObjects(startOn(goodFolder, goodFolder));
-    const int objectsWithout = liveObjects(startOn(noneFolder, noneFolder));
-    ASSERT_GT(objectsWithBalls, objectsWithout);
-
-    for (std::size_t i = 0; i < cases().size(); ++i) {
-        const Case& c = cases()[i];
-        SCOPED_TRACE(c.name);
-        const fs::path folder = scratch.path() / ("case" + std::to_string(i));
-        fs::create_directories(folder);
-        c.make(folder / "ball.bmp");
-
-        const Observed observed = startOn(folder, scratch.path());
-        ASSERT_TRUE(observed.run.exited)
-            << "ended by signal " << observed.run.signal << " (SIGALRM: it hung)";
-        ASSERT_EQ(observed.run.exitStatus, 0) << observed.run.err;
-        ASSERT_FALSE(observed.state.isEmpty()) << observed.run.out;
-        EXPECT_EQ(observed.state["ticks"].toInt(), 101);
-        EXPECT_TRUE(observed.state["timer"].toObject()["enabled"].toBool());
-        EXPECT_LT(observed.run.peakKilobytes * 1024, std::int64_t(kOneGibibyte));
-
-        const bool loaded = cellWidth(observed) > 0;
-        EXPECT_EQ(loaded, cellHeight(observed) > 0);
-        if (c.outcome != Outcome::DecoderChooses) {
-            EXPECT_EQ(loaded, c.outcome == Outcome::Readable);
+// "a good 32 x 32 ball" gives AGood32X32Ball.
+std::string caseName(const std::string& words) {
+    std::string name;
+    bool wordStart = true;
+    for (const char character : words) {
+        if (std::isalnum(static_cast<unsigned char>(character)) == 0) {
+            wordStart = true;
+            continue;
         }
-        // Every surface of the balls is made, or none: a failed allocation shows here.
-        EXPECT_EQ(liveObjects(observed), loaded ? objectsWithBalls : objectsWithout);
-
-        ASSERT_FALSE(observed.window.isNull());
-        const double sky = skyShare(observed.window);
-        EXPECT_GT(sky, 0.5);  // the field is open, whatever the balls look like
-        // Balls show exactly when the image was read.
-        EXPECT_EQ(sky == 1.0, !loaded);
-
-        std::cout << c.name << ": " << (loaded ? "loaded " : "refused") << " (" << nameOf(c.outcome)
-                  << "), cell " << cellWidth(observed) << " x " << cellHeight(observed) << ", peak "
-                  << observed.run.peakKilobytes / 1024 << " MiB\n";
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(character)))
+                          : character;
+        wordStart = false;
     }
+    return name;
 }
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// What a readable ball and no ball at all leave alive after 100 ticks, found once for the
+// cases that a test program runs.
+class HostileBallFile : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() {
+        s_scratch = std::make_unique<reliability::testing::TemporaryFolder>();
+        const fs::path goodFolder = s_scratch->path() / "good";
+        const fs::path noneFolder = s_scratch->path() / "none";
+        fs::create_directories(goodFolder);
+        fs::create_directories(noneFolder);
+        writeFile(goodFolder / "ball.bmp", goodBall());
+        s_objectsWithBalls = liveObjects(startOn(goodFolder, goodFolder));
+        s_objectsWithout = liveObjects(startOn(noneFolder, noneFolder));
+    }
+    static void TearDownTestSuite() { s_scratch.reset(); }
+
+    static inline std::unique_ptr<reliability::testing::TemporaryFolder> s_scratch;
+    static inline int s_objectsWithBalls = -1;
+    static inline int s_objectsWithout = -1;
+};
+
+TEST_P(HostileBallFile, TheProgramOpensRunsAndShowsBallsOnlyForReadableImages) {
+    ASSERT_GT(s_objectsWithBalls, s_objectsWithout);
+    const Case& c = GetParam();
+    const fs::path folder = s_scratch->path() / caseName(c.name);
+    fs::create_directories(folder);
+    c.make(folder / "ball.bmp");
+
+    const Observed observed = startOn(folder, s_scratch->path());
+    ASSERT_TRUE(observed.run.exited)
+        << "ended by signal " << observed.run.signal << " (SIGALRM: it hung)";
+    ASSERT_EQ(observed.run.exitStatus, 0) << observed.run.err;
+    ASSERT_FALSE(observed.state.isEmpty()) << observed.run.out;
+    EXPECT_EQ(observed.state["ticks"].toInt(), 101);
+    EXPECT_TRUE(observed.state["timer"].toObject()["enabled"].toBool());
+    EXPECT_LT(observed.run.peakKilobytes * 1024, std::int64_t(kOneGibibyte));
+
+    const bool loaded = cellWidth(observed) > 0;
+    EXPECT_EQ(loaded, cellHeight(observed) > 0);
+    if (c.outcome != Outcome::DecoderChooses) {
+        EXPECT_EQ(loaded, c.outcome == Outcome::Readable);
+    }
+    // Every surface of the balls is made, or none: a failed allocation shows here.
+    EXPECT_EQ(liveObjects(observed), loaded ? s_objectsWithBalls : s_objectsWithout);
+
+    ASSERT_FALSE(observed.window.isNull());
+    const double sky = skyShare(observed.window);
+    EXPECT_GT(sky, 0.5);  // the field is open, whatever the balls look like
+    // Balls show exactly when the image was read.
+    EXPECT_EQ(sky == 1.0, !loaded);
+
+    std::cout << c.name << ": " << (loaded ? "loaded " : "refused") << " (" << nameOf(c.outcome)
+              << "), cell " << cellWidth(observed) << " x " << cellHeight(observed) << ", peak "
+              << observed.run.peakKilobytes / 1024 << " MiB\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileBallFile, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/blit/tests/BlitTestSupport.h"
@@ -30,13 +32,25 @@ gdi::HBITMAP load(const std::string& path) {
     return gdi::LoadImageA(1, path, gdi::IMAGE_BITMAP, 0, 0, gdi::LR_LOADFROMFILE);
 }
 
+// Read when the cases are made: a missing folder gives no files, which the counts below catch.
 std::vector<fs::path> bitmapsIn(const fs::path& folder) {
     std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".bmp") files.push_back(entry.path());
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().extension() == ".bmp") files.push_back(entry->path());
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// A file's case name: pal8-0.bmp gives pal8_0.
+std::string fileName(const ::testing::TestParamInfo<fs::path>& info) {
+    std::string name = info.param.stem().string();
+    for (char& character : name) {
+        if (std::isalnum(static_cast<unsigned char>(character)) == 0) character = '_';
+    }
+    return name;
 }
 
 // A scratch folder of its own, removed afterwards.
@@ -88,120 +102,146 @@ int allowedDifference(const fs::path& file) {
     return file.stem().string().starts_with("rgb16") ? 7 : 0;
 }
 
-TEST_F(LoadImage, GoodImagesMatchTheirReferences) {
-    const std::vector<fs::path> files = bitmapsIn(kSuite / "good");
-    ASSERT_GE(files.size(), 20u);
-    for (const fs::path& file : files) {
-        const gdi::HBITMAP bitmap = load(file.string());
-        if (const auto limit = kWineLimits.find(file.filename().string());
-            underWine() && limit != kWineLimits.end()) {
-            std::cout << file.filename().string() << ": Wine's limit: " << limit->second << "\n";
-            if (bitmap != 0) {
-                EXPECT_TRUE(gdi::DeleteObject(bitmap));
-            }
-            continue;
+TEST_F(LoadImage, TheSuiteHasItsImages) {
+    EXPECT_GE(bitmapsIn(kSuite / "good").size(), 20u);
+    EXPECT_FALSE(bitmapsIn(kSuite / "bad").empty());
+    EXPECT_FALSE(bitmapsIn(kSuite / "questionable").empty());
+}
+
+class GoodImage : public BlitTest, public ::testing::WithParamInterface<fs::path> {};
+
+TEST_P(GoodImage, MatchesItsReference) {
+    const fs::path& file = GetParam();
+    const gdi::HBITMAP bitmap = load(file.string());
+    if (const auto limit = kWineLimits.find(file.filename().string());
+        underWine() && limit != kWineLimits.end()) {
+        std::cout << file.filename().string() << ": Wine's limit: " << limit->second << "\n";
+        if (bitmap != 0) {
+            EXPECT_TRUE(gdi::DeleteObject(bitmap));
         }
-        ASSERT_NE(bitmap, 0u) << file;
-        gdi::BITMAP description{};
-        ASSERT_EQ(gdi::GetObjectA(bitmap, sizeof description, &description), 24);
-        EXPECT_EQ(description.bmBitsPixel, 32) << file;
+        return;
+    }
+    ASSERT_NE(bitmap, 0u);
+    gdi::BITMAP description{};
+    ASSERT_EQ(gdi::GetObjectA(bitmap, sizeof description, &description), 24);
+    EXPECT_EQ(description.bmBitsPixel, 32);
 
-        const ImageSize size = headerSize(readFile(file));
-        EXPECT_EQ(description.bmWidth, size.width) << file;
-        EXPECT_EQ(description.bmHeight, size.height) << file;
+    const ImageSize size = headerSize(readFile(file));
+    EXPECT_EQ(description.bmWidth, size.width);
+    EXPECT_EQ(description.bmHeight, size.height);
 
-        const fs::path referencePath = kSuite / "reference" / (file.stem().string() + ".png");
-        const gdi::PixelView view = gdi::colourPixels(bitmap);
-        int topBytes = 0;
-        for (std::int32_t i = 0; i < view.width * view.height; ++i)
-            topBytes += view.pixels[i] >> 24 != 0;
-        EXPECT_EQ(topBytes, 0) << file;
-        if (fs::exists(referencePath)) {
-            const std::optional<ReferenceImage> reference = readReference(referencePath);
-            ASSERT_TRUE(reference.has_value()) << referencePath;
-            ASSERT_EQ(reference->width, view.width) << file;
-            ASSERT_EQ(reference->height, view.height) << file;
-            int worst = 0;
-            for (std::int32_t y = 0; y < view.height; ++y) {
-                const std::uint32_t* line =
-                    reference->pixels.data() + std::ptrdiff_t(y) * view.width;
-                for (std::int32_t x = 0; x < view.width; ++x) {
-                    const std::uint32_t ours = view.pixels[y * view.stride + x];
-                    for (const int shift : {0, 8, 16}) {
-                        const int a = int(ours >> shift & 0xFF);
-                        const int b = int(line[x] >> shift & 0xFF);
-                        worst = std::max(worst, std::abs(a - b));
-                    }
+    const fs::path referencePath = kSuite / "reference" / (file.stem().string() + ".png");
+    const gdi::PixelView view = gdi::colourPixels(bitmap);
+    int topBytes = 0;
+    for (std::int32_t i = 0; i < view.width * view.height; ++i)
+        topBytes += view.pixels[i] >> 24 != 0;
+    EXPECT_EQ(topBytes, 0);
+    if (fs::exists(referencePath)) {
+        const std::optional<ReferenceImage> reference = readReference(referencePath);
+        ASSERT_TRUE(reference.has_value()) << referencePath;
+        ASSERT_EQ(reference->width, view.width);
+        ASSERT_EQ(reference->height, view.height);
+        int worst = 0;
+        for (std::int32_t y = 0; y < view.height; ++y) {
+            const std::uint32_t* line = reference->pixels.data() + std::ptrdiff_t(y) * view.width;
+            for (std::int32_t x = 0; x < view.width; ++x) {
+                const std::uint32_t ours = view.pixels[y * view.stride + x];
+                for (const int shift : {0, 8, 16}) {
+                    const int a = int(ours >> shift & 0xFF);
+                    const int b = int(line[x] >> shift & 0xFF);
+                    worst = std::max(worst, std::abs(a - b));
                 }
             }
-            EXPECT_LE(worst, allowedDifference(file)) << file;
-            std::cout << file.filename().string() << ": largest channel difference " << worst
-                      << "\n";
         }
-        EXPECT_TRUE(gdi::DeleteObject(bitmap));
+        EXPECT_LE(worst, allowedDifference(file));
+        std::cout << file.filename().string() << ": largest channel difference " << worst << "\n";
     }
+    EXPECT_TRUE(gdi::DeleteObject(bitmap));
 }
+
+INSTANTIATE_TEST_SUITE_P(LoadImage, GoodImage, ::testing::ValuesIn(bitmapsIn(kSuite / "good")),
+                         fileName);
 
 // Bad files must be refused or decoded safely; questionable ones may go either way. What
 // matters is that nothing crashes, nothing stays allocated on refusal, and a decoded image is
 // a sane bitmap.
-void loadsSafely(const fs::path& folder) {
-    const std::vector<fs::path> files = bitmapsIn(folder);
-    ASSERT_FALSE(files.empty());
-    for (const fs::path& file : files) {
-        const int live = gdi::liveObjectCount();
-        const gdi::HBITMAP bitmap = load(file.string());
-        if (bitmap == 0) {
-            EXPECT_EQ(gdi::liveObjectCount(), live) << file;
-            std::cout << folder.filename().string() << "/" << file.filename().string()
-                      << ": refused\n";
-            continue;
-        }
-        gdi::BITMAP description{};
-        ASSERT_EQ(gdi::GetObjectA(bitmap, sizeof description, &description), 24);
-        EXPECT_GE(description.bmWidth, 1);
-        EXPECT_LE(description.bmWidth, 16384);
-        EXPECT_GE(description.bmHeight, 1);
-        EXPECT_LE(description.bmHeight, 16384);
-        std::cout << folder.filename().string() << "/" << file.filename().string() << ": loaded "
-                  << description.bmWidth << " x " << description.bmHeight << "\n";
-        EXPECT_TRUE(gdi::DeleteObject(bitmap));
+class DoubtfulImage : public BlitTest, public ::testing::WithParamInterface<fs::path> {};
+
+TEST_P(DoubtfulImage, IsRefusedOrDecodedSafely) {
+    const fs::path& file = GetParam();
+    const std::string shown =
+        file.parent_path().filename().string() + "/" + file.filename().string();
+    const int live = gdi::liveObjectCount();
+    const gdi::HBITMAP bitmap = load(file.string());
+    if (bitmap == 0) {
+        EXPECT_EQ(gdi::liveObjectCount(), live);
+        std::cout << shown << ": refused\n";
+        return;
     }
+    gdi::BITMAP description{};
+    ASSERT_EQ(gdi::GetObjectA(bitmap, sizeof description, &description), 24);
+    EXPECT_GE(description.bmWidth, 1);
+    EXPECT_LE(description.bmWidth, 16384);
+    EXPECT_GE(description.bmHeight, 1);
+    EXPECT_LE(description.bmHeight, 16384);
+    std::cout << shown << ": loaded " << description.bmWidth << " x " << description.bmHeight
+              << "\n";
+    EXPECT_TRUE(gdi::DeleteObject(bitmap));
 }
 
-TEST_F(LoadImage, BadImagesAreRefusedOrDecodedSafely) {
-    loadsSafely(kSuite / "bad");
+INSTANTIATE_TEST_SUITE_P(Bad, DoubtfulImage, ::testing::ValuesIn(bitmapsIn(kSuite / "bad")),
+                         fileName);
+INSTANTIATE_TEST_SUITE_P(Questionable, DoubtfulImage,
+                         ::testing::ValuesIn(bitmapsIn(kSuite / "questionable")), fileName);
+
+// Files and names that are no bitmap file, each laid out in a folder of its own.
+struct NoBitmapCase {
+    const char* name;
+    std::string (*path)(const fs::path& folder);
+};
+
+class NoBitmapFile : public BlitTest, public ::testing::WithParamInterface<NoBitmapCase> {
+protected:
+    void SetUp() override {
+        BlitTest::SetUp();
+        const fs::path& folder = m_folder.path();
+        fs::copy_file(kSuite / "reference" / "rgb24.png", folder / "renamed.bmp");
+        writeFile(folder / "empty.bmp", "");
+        writeFile(folder / "signature.bmp", "BM");
+        const std::string good = readFile(kSuite / "good" / "rgb24.bmp");
+        writeFile(folder / "truncated.bmp", good.substr(0, 40));
+        writeFile(folder / "lowercase.bmp", "bm" + good.substr(2));
+    }
+
+    TemporaryFolder m_folder;
+};
+
+TEST_P(NoBitmapFile, GivesZero) {
+    EXPECT_EQ(load(GetParam().path(m_folder.path())), 0u);
 }
 
-TEST_F(LoadImage, QuestionableImagesLoadOrAreRefused) {
-    loadsSafely(kSuite / "questionable");
-}
-
-TEST_F(LoadImage, WhatIsNoBitmapFileGivesZero) {
-    TemporaryFolder folder;
-    const fs::path png = folder.path() / "renamed.bmp";
-    fs::copy_file(kSuite / "reference" / "rgb24.png", png);
-    writeFile(folder.path() / "empty.bmp", "");
-    writeFile(folder.path() / "signature.bmp", "BM");
-    const std::string good = readFile(kSuite / "good" / "rgb24.bmp");
-    writeFile(folder.path() / "truncated.bmp", good.substr(0, 40));
-    writeFile(folder.path() / "lowercase.bmp", "bm" + good.substr(2));
-
-    const std::string paths[] = {
-        folder.path().string(),
-        (folder.path() / "missing.bmp").string(),
-        png.string(),
-        (folder.path() / "empty.bmp").string(),
-        (folder.path() / "signature.bmp").string(),
-        (folder.path() / "truncated.bmp").string(),
-        (folder.path() / "lowercase.bmp").string(),
-        "/dev/zero",
-        "/dev/null",
-        "",
-        std::string("good.bmp\0rest", 13),
-    };
-    for (const std::string& path : paths) EXPECT_EQ(load(path), 0u) << path;
-}
+INSTANTIATE_TEST_SUITE_P(
+    LoadImage, NoBitmapFile,
+    ::testing::Values(
+        NoBitmapCase{"a folder", [](const fs::path& folder) { return folder.string(); }},
+        NoBitmapCase{"missing",
+                     [](const fs::path& folder) { return (folder / "missing.bmp").string(); }},
+        NoBitmapCase{"a renamed PNG",
+                     [](const fs::path& folder) { return (folder / "renamed.bmp").string(); }},
+        NoBitmapCase{"empty",
+                     [](const fs::path& folder) { return (folder / "empty.bmp").string(); }},
+        NoBitmapCase{"only the signature",
+                     [](const fs::path& folder) { return (folder / "signature.bmp").string(); }},
+        NoBitmapCase{"truncated",
+                     [](const fs::path& folder) { return (folder / "truncated.bmp").string(); }},
+        NoBitmapCase{"a lowercase signature",
+                     [](const fs::path& folder) { return (folder / "lowercase.bmp").string(); }},
+        NoBitmapCase{"dev zero", [](const fs::path&) { return std::string("/dev/zero"); }},
+        NoBitmapCase{"dev null", [](const fs::path&) { return std::string("/dev/null"); }},
+        NoBitmapCase{"no name", [](const fs::path&) { return std::string(); }},
+        NoBitmapCase{"a name with a NUL",
+                     [](const fs::path&) { return std::string("good.bmp\0rest", 13); }}),
+    [](const auto& info) { return caseName(info.param.name); });
 
 #ifndef _WIN32
 TEST_F(LoadImage, AFifoGivesZeroWithoutBlocking) {

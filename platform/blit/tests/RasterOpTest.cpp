@@ -1,8 +1,9 @@
 // Raster operations between like formats, fills, unknown codes and the desktop DC.
 
-#include <array>
 #include <cstdint>
-#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/blit/tests/BlitTestSupport.h"
 
@@ -19,93 +20,123 @@ struct RopCase {
 
 class RasterOp : public BlitTest {};
 
-TEST_F(RasterOp, KnownValuesOnColour) {
-    // Bitwise operations do not care in which order the channels are stored.
-    const RopCase cases[] = {
-        {"SRCCOPY", gdi::SRCCOPY, 0x00DCBA98},     {"SRCPAINT", gdi::SRCPAINT, 0x00FFFFFF},
-        {"SRCAND", gdi::SRCAND, 0x00888888},       {"SRCINVERT", gdi::SRCINVERT, 0x00777777},
-        {"WHITENESS", gdi::WHITENESS, 0x00FFFFFF},
-    };
-    for (const RopCase& c : cases) {
-        TestSurface source(Format::Colour, 1, 1);
-        TestSurface destination(Format::Colour, 1, 1);
-        gdi::SetPixel(source.dc(), 0, 0, 0xFEDCBA98);
-        gdi::SetPixel(destination.dc(), 0, 0, 0x89ABCDEF);
-        EXPECT_TRUE(gdi::BitBlt(destination.dc(), 0, 0, 1, 1, source.dc(), 0, 0, c.rop)) << c.name;
-        EXPECT_EQ(gdi::GetPixel(destination.dc(), 0, 0), c.expected) << c.name;
-        // Stored as 0x00RRGGBB with the top byte 0.
-        const gdi::PixelView view = gdi::colourPixels(destination.bitmap());
-        const gdi::COLORREF e = c.expected;
-        EXPECT_EQ(view.pixels[0], (e & 0xFF) << 16 | (e & 0xFF00) | e >> 16) << c.name;
-    }
+template <typename Row>
+class RasterOpRows : public BlitTest, public ::testing::WithParamInterface<Row> {};
+
+template <typename Row>
+std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+    return caseName(info.param.name);
 }
 
-TEST_F(RasterOp, KnownValuesOnRawPixels) {
-    // Written straight into the pixels, top byte and all; the results hold in the low 24 bits.
-    const RopCase cases[] = {
-        {"SRCCOPY", gdi::SRCCOPY, 0xFEDCBA98},     {"SRCPAINT", gdi::SRCPAINT, 0xFFFFFFFF},
-        {"SRCAND", gdi::SRCAND, 0x88888888},       {"SRCINVERT", gdi::SRCINVERT, 0x77777777},
-        {"WHITENESS", gdi::WHITENESS, 0xFFFFFFFF},
-    };
-    for (const RopCase& c : cases) {
-        TestSurface source(Format::Colour, 1, 1);
-        TestSurface destination(Format::Colour, 1, 1);
-        gdi::colourPixels(source.bitmap()).pixels[0] = 0xFEDCBA98;
-        gdi::colourPixels(destination.bitmap()).pixels[0] = 0x89ABCDEF;
-        gdi::BitBlt(destination.dc(), 0, 0, 1, 1, source.dc(), 0, 0, c.rop);
-        EXPECT_EQ(gdi::colourPixels(destination.bitmap()).pixels[0] & 0x00FFFFFF,
-                  c.expected & 0x00FFFFFF)
-            << c.name;
-    }
+// Bitwise operations do not care in which order the channels are stored.
+using KnownValuesOnColour = RasterOpRows<RopCase>;
+
+TEST_P(KnownValuesOnColour, Combine) {
+    const RopCase& c = GetParam();
+    TestSurface source(Format::Colour, 1, 1);
+    TestSurface destination(Format::Colour, 1, 1);
+    gdi::SetPixel(source.dc(), 0, 0, 0xFEDCBA98);
+    gdi::SetPixel(destination.dc(), 0, 0, 0x89ABCDEF);
+    EXPECT_TRUE(gdi::BitBlt(destination.dc(), 0, 0, 1, 1, source.dc(), 0, 0, c.rop));
+    EXPECT_EQ(gdi::GetPixel(destination.dc(), 0, 0), c.expected);
+    // Stored as 0x00RRGGBB with the top byte 0.
+    const gdi::PixelView view = gdi::colourPixels(destination.bitmap());
+    const gdi::COLORREF e = c.expected;
+    EXPECT_EQ(view.pixels[0], (e & 0xFF) << 16 | (e & 0xFF00) | e >> 16);
 }
 
-TEST_F(RasterOp, EveryPixelOfABlockCombines) {
+INSTANTIATE_TEST_SUITE_P(RasterOp, KnownValuesOnColour,
+                         ::testing::Values(RopCase{"SRCCOPY", gdi::SRCCOPY, 0x00DCBA98},
+                                           RopCase{"SRCPAINT", gdi::SRCPAINT, 0x00FFFFFF},
+                                           RopCase{"SRCAND", gdi::SRCAND, 0x00888888},
+                                           RopCase{"SRCINVERT", gdi::SRCINVERT, 0x00777777},
+                                           RopCase{"WHITENESS", gdi::WHITENESS, 0x00FFFFFF}),
+                         rowName<RopCase>);
+
+// Written straight into the pixels, top byte and all; the results hold in the low 24 bits.
+using KnownValuesOnRawPixels = RasterOpRows<RopCase>;
+
+TEST_P(KnownValuesOnRawPixels, Combine) {
+    const RopCase& c = GetParam();
+    TestSurface source(Format::Colour, 1, 1);
+    TestSurface destination(Format::Colour, 1, 1);
+    gdi::colourPixels(source.bitmap()).pixels[0] = 0xFEDCBA98;
+    gdi::colourPixels(destination.bitmap()).pixels[0] = 0x89ABCDEF;
+    gdi::BitBlt(destination.dc(), 0, 0, 1, 1, source.dc(), 0, 0, c.rop);
+    EXPECT_EQ(gdi::colourPixels(destination.bitmap()).pixels[0] & 0x00FFFFFF,
+              c.expected & 0x00FFFFFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(RasterOp, KnownValuesOnRawPixels,
+                         ::testing::Values(RopCase{"SRCCOPY", gdi::SRCCOPY, 0xFEDCBA98},
+                                           RopCase{"SRCPAINT", gdi::SRCPAINT, 0xFFFFFFFF},
+                                           RopCase{"SRCAND", gdi::SRCAND, 0x88888888},
+                                           RopCase{"SRCINVERT", gdi::SRCINVERT, 0x77777777},
+                                           RopCase{"WHITENESS", gdi::WHITENESS, 0xFFFFFFFF}),
+                         rowName<RopCase>);
+
+struct Operation {
+    const char* name;
+    std::uint32_t rop;
+    gdi::COLORREF (*combine)(gdi::COLORREF destination, gdi::COLORREF source);
+};
+
+using EveryPixelOfABlock = RasterOpRows<Operation>;
+
+TEST_P(EveryPixelOfABlock, Combines) {
+    const Operation& operation = GetParam();
     const std::vector<gdi::COLORREF> source = {0x000000FF, 0x0000FF00, 0x00FF0000,
                                                0x00123456, 0x00FFFFFF, 0x00000000};
     const std::vector<gdi::COLORREF> destination = {0x00F0F0F0, 0x000F0F0F, 0x00FF00FF,
                                                     0x00654321, 0x00000000, 0x00ABCDEF};
-    const std::array<
-        std::pair<std::uint32_t, std::function<gdi::COLORREF(gdi::COLORREF, gdi::COLORREF)>>, 4>
-        operations = {{
-            {gdi::SRCCOPY, [](gdi::COLORREF, gdi::COLORREF s) { return s; }},
-            {gdi::SRCPAINT, [](gdi::COLORREF d, gdi::COLORREF s) { return d | s; }},
-            {gdi::SRCAND, [](gdi::COLORREF d, gdi::COLORREF s) { return d & s; }},
-            {gdi::SRCINVERT, [](gdi::COLORREF d, gdi::COLORREF s) { return d ^ s; }},
-        }};
-    for (const auto& [rop, combine] : operations) {
-        TestSurface from(Format::Colour, 3, 2);
-        TestSurface to(Format::Colour, 3, 2);
-        from.setPixels(source);
-        to.setPixels(destination);
-        gdi::BitBlt(to.dc(), 0, 0, 3, 2, from.dc(), 0, 0, rop);
-        std::vector<gdi::COLORREF> expected;
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            expected.push_back(combine(destination[i], source[i]));
-        }
-        EXPECT_EQ(to.pixels(), expected) << std::hex << rop;
+    TestSurface from(Format::Colour, 3, 2);
+    TestSurface to(Format::Colour, 3, 2);
+    from.setPixels(source);
+    to.setPixels(destination);
+    gdi::BitBlt(to.dc(), 0, 0, 3, 2, from.dc(), 0, 0, operation.rop);
+    std::vector<gdi::COLORREF> expected;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        expected.push_back(operation.combine(destination[i], source[i]));
     }
+    EXPECT_EQ(to.pixels(), expected);
 }
 
-TEST_F(RasterOp, MonochromeLikeFormatsCombineBitwise) {
-    struct Case {
-        const char* name;
-        std::uint32_t rop;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"SRCCOPY", gdi::SRCCOPY, "0011"},     {"SRCPAINT", gdi::SRCPAINT, "0111"},
-        {"SRCAND", gdi::SRCAND, "0001"},       {"SRCINVERT", gdi::SRCINVERT, "0110"},
-        {"WHITENESS", gdi::WHITENESS, "1111"},
-    };
-    for (const Case& c : cases) {
-        TestSurface source(Format::Monochrome, 4, 1);
-        TestSurface destination(Format::Monochrome, 4, 1);
-        source.setBits("0011");
-        destination.setBits("0101");
-        gdi::BitBlt(destination.dc(), 0, 0, 4, 1, source.dc(), 0, 0, c.rop);
-        EXPECT_EQ(destination.bits(), c.expected) << c.name;
-    }
+INSTANTIATE_TEST_SUITE_P(
+    RasterOp, EveryPixelOfABlock,
+    ::testing::Values(
+        Operation{"SRCCOPY", gdi::SRCCOPY, [](gdi::COLORREF, gdi::COLORREF s) { return s; }},
+        Operation{"SRCPAINT", gdi::SRCPAINT,
+                  [](gdi::COLORREF d, gdi::COLORREF s) { return d | s; }},
+        Operation{"SRCAND", gdi::SRCAND, [](gdi::COLORREF d, gdi::COLORREF s) { return d & s; }},
+        Operation{"SRCINVERT", gdi::SRCINVERT,
+                  [](gdi::COLORREF d, gdi::COLORREF s) { return d ^ s; }}),
+    rowName<Operation>);
+
+struct MonochromeCase {
+    const char* name;
+    std::uint32_t rop;
+    const char* expected;
+};
+
+using MonochromeLikeFormats = RasterOpRows<MonochromeCase>;
+
+TEST_P(MonochromeLikeFormats, CombineBitwise) {
+    const MonochromeCase& c = GetParam();
+    TestSurface source(Format::Monochrome, 4, 1);
+    TestSurface destination(Format::Monochrome, 4, 1);
+    source.setBits("0011");
+    destination.setBits("0101");
+    gdi::BitBlt(destination.dc(), 0, 0, 4, 1, source.dc(), 0, 0, c.rop);
+    EXPECT_EQ(destination.bits(), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(RasterOp, MonochromeLikeFormats,
+                         ::testing::Values(MonochromeCase{"SRCCOPY", gdi::SRCCOPY, "0011"},
+                                           MonochromeCase{"SRCPAINT", gdi::SRCPAINT, "0111"},
+                                           MonochromeCase{"SRCAND", gdi::SRCAND, "0001"},
+                                           MonochromeCase{"SRCINVERT", gdi::SRCINVERT, "0110"},
+                                           MonochromeCase{"WHITENESS", gdi::WHITENESS, "1111"}),
+                         rowName<MonochromeCase>);
 
 TEST_F(RasterOp, PatCopyFillsWithTheSelectedBrush) {
     TestSurface surface(Format::Colour, 3, 2);
@@ -125,22 +156,31 @@ TEST_F(RasterOp, PatCopyWithTheInitialBrushFillsWhite) {
     EXPECT_EQ(surface.pixels(), (std::vector<gdi::COLORREF>{kWhite, kWhite}));
 }
 
-TEST_F(RasterOp, PatCopyOnMonochromeIsOneOnlyForWhite) {
-    struct Case {
-        gdi::COLORREF brush;
-        const char* expected;
-    };
-    const Case cases[] = {{kWhite, "0110"}, {gdi::RGB(255, 255, 254), "0000"}, {kBlack, "0000"}};
-    for (const Case& c : cases) {
-        TestSurface surface(Format::Monochrome, 4, 1);
-        const gdi::HBRUSH brush = gdi::CreateSolidBrush(c.brush);
-        const gdi::HBRUSH previous = gdi::SelectObject(surface.dc(), brush);
-        gdi::PatBlt(surface.dc(), 1, 0, 2, 1, gdi::PATCOPY);
-        gdi::SelectObject(surface.dc(), previous);
-        gdi::DeleteObject(brush);
-        EXPECT_EQ(surface.bits(), c.expected) << std::hex << c.brush;
-    }
+struct BrushCase {
+    const char* name;
+    gdi::COLORREF brush;
+    const char* expected;
+};
+
+using PatCopyOnMonochrome = RasterOpRows<BrushCase>;
+
+TEST_P(PatCopyOnMonochrome, IsOneOnlyForWhite) {
+    const BrushCase& c = GetParam();
+    TestSurface surface(Format::Monochrome, 4, 1);
+    const gdi::HBRUSH brush = gdi::CreateSolidBrush(c.brush);
+    const gdi::HBRUSH previous = gdi::SelectObject(surface.dc(), brush);
+    gdi::PatBlt(surface.dc(), 1, 0, 2, 1, gdi::PATCOPY);
+    gdi::SelectObject(surface.dc(), previous);
+    gdi::DeleteObject(brush);
+    EXPECT_EQ(surface.bits(), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(RasterOp, PatCopyOnMonochrome,
+                         ::testing::Values(BrushCase{"white", kWhite, "0110"},
+                                           BrushCase{"almost white", gdi::RGB(255, 255, 254),
+                                                     "0000"},
+                                           BrushCase{"black", kBlack, "0000"}),
+                         rowName<BrushCase>);
 
 TEST_F(RasterOp, WhitenessFillsWithoutSource) {
     TestSurface colour(Format::Colour, 2, 2);
@@ -269,64 +309,85 @@ gdi::COLORREF picturePixel(std::int32_t x, std::int32_t y) {
     return gdi::RGB(std::uint32_t(x * 40), std::uint32_t(y * 50), std::uint32_t(x + y));
 }
 
-TEST_F(RasterOp, OverlappingBlocksInOneColourBitmap) {
+struct OverlapRop {
+    const char* name;
+    std::uint32_t rop;
+};
+
+class OverlappingBlocksInOneColourBitmap
+    : public BlitTest,
+      public ::testing::WithParamInterface<std::tuple<OverlapCase, OverlapRop>> {};
+
+TEST_P(OverlappingBlocksInOneColourBitmap, Combine) {
+    const auto& [c, operation] = GetParam();
+    const std::uint32_t rop = operation.rop;
     constexpr std::int32_t size = 6;
     constexpr std::int32_t block = 4;
-    for (const std::uint32_t rop : {gdi::SRCCOPY, gdi::SRCINVERT, gdi::SRCPAINT}) {
-        for (const OverlapCase& c : kOverlapCases) {
-            TestSurface surface(Format::Colour, size, size);
-            std::vector<gdi::COLORREF> before;
-            for (std::int32_t y = 0; y < size; ++y) {
-                for (std::int32_t x = 0; x < size; ++x) before.push_back(picturePixel(x, y));
-            }
-            surface.setPixels(before);
-            gdi::BitBlt(surface.dc(), c.x, c.y, block, block, surface.dc(), c.sourceX, c.sourceY,
-                        rop);
-            std::vector<gdi::COLORREF> expected = before;
-            for (std::int32_t y = 0; y < block; ++y) {
-                for (std::int32_t x = 0; x < block; ++x) {
-                    if (c.x + x >= size || c.y + y >= size) continue;
-                    if (c.sourceX + x >= size || c.sourceY + y >= size) continue;
-                    const gdi::COLORREF s = before[(c.sourceY + y) * size + c.sourceX + x];
-                    gdi::COLORREF& d = expected[(c.y + y) * size + c.x + x];
-                    d = rop == gdi::SRCCOPY ? s : rop == gdi::SRCINVERT ? d ^ s : d | s;
-                }
-            }
-            EXPECT_EQ(surface.pixels(), expected) << c.name << " rop " << std::hex << rop;
+    TestSurface surface(Format::Colour, size, size);
+    std::vector<gdi::COLORREF> before;
+    for (std::int32_t y = 0; y < size; ++y) {
+        for (std::int32_t x = 0; x < size; ++x) before.push_back(picturePixel(x, y));
+    }
+    surface.setPixels(before);
+    gdi::BitBlt(surface.dc(), c.x, c.y, block, block, surface.dc(), c.sourceX, c.sourceY, rop);
+    std::vector<gdi::COLORREF> expected = before;
+    for (std::int32_t y = 0; y < block; ++y) {
+        for (std::int32_t x = 0; x < block; ++x) {
+            if (c.x + x >= size || c.y + y >= size) continue;
+            if (c.sourceX + x >= size || c.sourceY + y >= size) continue;
+            const gdi::COLORREF s = before[(c.sourceY + y) * size + c.sourceX + x];
+            gdi::COLORREF& d = expected[(c.y + y) * size + c.x + x];
+            d = rop == gdi::SRCCOPY ? s : rop == gdi::SRCINVERT ? d ^ s : d | s;
         }
     }
+    EXPECT_EQ(surface.pixels(), expected);
 }
 
-TEST_F(RasterOp, OverlappingBlocksInOneMonochromeBitmap) {
+INSTANTIATE_TEST_SUITE_P(
+    RasterOp, OverlappingBlocksInOneColourBitmap,
+    ::testing::Combine(::testing::ValuesIn(kOverlapCases),
+                       ::testing::Values(OverlapRop{"SRCCOPY", gdi::SRCCOPY},
+                                         OverlapRop{"SRCINVERT", gdi::SRCINVERT},
+                                         OverlapRop{"SRCPAINT", gdi::SRCPAINT})),
+    [](const auto& info) {
+        return caseName(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+using OverlappingBlocksInOneMonochromeBitmap = RasterOpRows<OverlapCase>;
+
+TEST_P(OverlappingBlocksInOneMonochromeBitmap, Copy) {
+    const OverlapCase& c = GetParam();
     constexpr std::int32_t width = 150;
     constexpr std::int32_t height = 4;
-    const OverlapCase cases[] = {
-        {"right by 1", 1, 0, 0, 0},  {"left by 1", 0, 0, 1, 0}, {"right by 65", 65, 1, 0, 1},
-        {"left by 63", 0, 0, 63, 0}, {"down by 1", 3, 1, 3, 0}, {"up right", 64, 0, 1, 1},
-    };
-    for (const OverlapCase& c : cases) {
-        TestSurface surface(Format::Monochrome, width, height);
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++x) {
-                gdi::SetPixel(surface.dc(), x, y, sourceBit(x, y) ? kWhite : kBlack);
-            }
+    TestSurface surface(Format::Monochrome, width, height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            gdi::SetPixel(surface.dc(), x, y, sourceBit(x, y) ? kWhite : kBlack);
         }
-        const std::string before = surface.bits();
-        gdi::BitBlt(surface.dc(), c.x, c.y, 80, 3, surface.dc(), c.sourceX, c.sourceY,
-                    gdi::SRCCOPY);
-        std::string expected = before;
-        const auto at = [&](std::int32_t x, std::int32_t y) {
-            return std::size_t(y) * (width + 1) + x;
-        };
-        for (std::int32_t y = 0; y < 3; ++y) {
-            for (std::int32_t x = 0; x < 80; ++x) {
-                if (c.x + x >= width || c.y + y >= height) continue;
-                if (c.sourceX + x >= width || c.sourceY + y >= height) continue;
-                expected[at(c.x + x, c.y + y)] = before[at(c.sourceX + x, c.sourceY + y)];
-            }
-        }
-        EXPECT_EQ(surface.bits(), expected) << c.name;
     }
+    const std::string before = surface.bits();
+    gdi::BitBlt(surface.dc(), c.x, c.y, 80, 3, surface.dc(), c.sourceX, c.sourceY, gdi::SRCCOPY);
+    std::string expected = before;
+    const auto at = [&](std::int32_t x, std::int32_t y) {
+        return std::size_t(y) * (width + 1) + x;
+    };
+    for (std::int32_t y = 0; y < 3; ++y) {
+        for (std::int32_t x = 0; x < 80; ++x) {
+            if (c.x + x >= width || c.y + y >= height) continue;
+            if (c.sourceX + x >= width || c.sourceY + y >= height) continue;
+            expected[at(c.x + x, c.y + y)] = before[at(c.sourceX + x, c.sourceY + y)];
+        }
+    }
+    EXPECT_EQ(surface.bits(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(RasterOp, OverlappingBlocksInOneMonochromeBitmap,
+                         ::testing::Values(OverlapCase{"right by 1", 1, 0, 0, 0},
+                                           OverlapCase{"left by 1", 0, 0, 1, 0},
+                                           OverlapCase{"right by 65", 65, 1, 0, 1},
+                                           OverlapCase{"left by 63", 0, 0, 63, 0},
+                                           OverlapCase{"down by 1", 3, 1, 3, 0},
+                                           OverlapCase{"up right", 64, 0, 1, 1}),
+                         rowName<OverlapCase>);
 
 }  // namespace

@@ -51,29 +51,32 @@ TEST_F(WindowDc, StartsLikeAMemoryDc) {
     EXPECT_EQ(gdi::GetPixel(m_dc, 0, 0), kWhite);
 }
 
-TEST_F(WindowDc, ReportsTheClippedRectangles) {
+struct ClippedCase {
+    const char* name;
+    std::int32_t x, y, width, height;
+    std::vector<Drawn> expected;
+};
+
+class ClippedRectangles : public WindowDc, public ::testing::WithParamInterface<ClippedCase> {};
+
+TEST_P(ClippedRectangles, AreReported) {
+    const ClippedCase& c = GetParam();
     TestSurface stage(Format::Colour, 20, 20);
-    struct Case {
-        const char* name;
-        std::int32_t x, y, width, height;
-        std::vector<Drawn> expected;
-    };
-    const Case cases[] = {
-        {"inside", 1, 1, 2, 2, {{1, 1, 2, 2}}},
-        {"past the clip", 4, 3, 5, 5, {{4, 3, 2, 2}}},
-        {"left of the window", -3, -1, 5, 3, {{0, 0, 2, 2}}},
-        {"outside the clip, inside the surface", 7, 6, 2, 2, {}},
-        {"empty", 1, 1, 0, 3, {}},
-    };
-    for (const Case& c : cases) {
-        m_listener.rectangles.clear();
-        gdi::BitBlt(m_dc, c.x, c.y, c.width, c.height, stage.dc(), c.x, c.y, gdi::SRCCOPY);
-        EXPECT_EQ(m_listener.rectangles, c.expected) << c.name;
-        m_listener.rectangles.clear();
-        gdi::PatBlt(m_dc, c.x, c.y, c.width, c.height, gdi::WHITENESS);
-        EXPECT_EQ(m_listener.rectangles, c.expected) << c.name;
-    }
+    gdi::BitBlt(m_dc, c.x, c.y, c.width, c.height, stage.dc(), c.x, c.y, gdi::SRCCOPY);
+    EXPECT_EQ(m_listener.rectangles, c.expected);
+    m_listener.rectangles.clear();
+    gdi::PatBlt(m_dc, c.x, c.y, c.width, c.height, gdi::WHITENESS);
+    EXPECT_EQ(m_listener.rectangles, c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowDc, ClippedRectangles,
+    ::testing::Values(ClippedCase{"inside", 1, 1, 2, 2, {{1, 1, 2, 2}}},
+                      ClippedCase{"past the clip", 4, 3, 5, 5, {{4, 3, 2, 2}}},
+                      ClippedCase{"left of the window", -3, -1, 5, 3, {{0, 0, 2, 2}}},
+                      ClippedCase{"outside the clip, inside the surface", 7, 6, 2, 2, {}},
+                      ClippedCase{"empty", 1, 1, 0, 3, {}}),
+    [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(WindowDc, DrawsOnlyInsideTheClip) {
     gdi::PatBlt(m_dc, 0, 0, 10, 8, gdi::WHITENESS);
