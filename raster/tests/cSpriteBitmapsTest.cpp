@@ -112,20 +112,26 @@ TEST_F(cSpriteBitmapsTest, MaskFileIsUsedUnchanged) {
     EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, false), kMaskedOnYellow);
 }
 
-TEST_F(cSpriteBitmapsTest, MaskPictureIsUsedUnchangedInEitherFormat) {
+class MaskPictureTest : public cSpriteBitmapsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MaskPictureTest, IsUsedUnchanged) {
+    const bool monochrome = GetParam();
     const OwnedPicture picture = OwnedPicture::colour(kMaskedSheet);
-    const OwnedPicture colourMask = OwnedPicture::colour(kMask);
-    const OwnedPicture monochromeMask = OwnedPicture::monochrome(kMask);
-    for (const OwnedPicture* mask : {&colourMask, &monochromeMask}) {
-        SCOPED_TRACE(mask == &colourMask ? "colour mask" : "monochrome mask");
-        cSpriteBitmaps sheet;
-        ASSERT_TRUE(sheet.CreateFromPicture(picture, 1, 1, mask, raster::testing::kGreen));
-        EXPECT_EQ(directDrawn(sheet, 4, 1, 0, 0, 1), kMaskedSheet);
-        EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, true), kMaskedOnYellow);
-        EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, false), kMaskedOnYellow);
+    const OwnedPicture mask =
+        monochrome ? OwnedPicture::monochrome(kMask) : OwnedPicture::colour(kMask);
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(sheet.CreateFromPicture(picture, 1, 1, &mask, raster::testing::kGreen));
+    EXPECT_EQ(directDrawn(sheet, 4, 1, 0, 0, 1), kMaskedSheet);
+    EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, true), kMaskedOnYellow);
+    EXPECT_EQ(transparentDrawn(sheet, 4, 1, 0, 0, 1, false), kMaskedOnYellow);
+    if (monochrome) {
+        EXPECT_EQ(mask.lines(), kMask);  // the monochrome picture is still what it was
     }
-    EXPECT_EQ(monochromeMask.lines(), kMask);
 }
+
+INSTANTIATE_TEST_SUITE_P(Masks, MaskPictureTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "MonochromeMask" : "ColourMask");
+});
 
 // --- Cells ------------------------------------------------------------------------------------
 
@@ -233,27 +239,35 @@ TEST_F(cSpriteBitmapsTest, CellBelowTheLastDrawsOnlyTheRowsInsideTheSheet) {
 // --- Drawing ----------------------------------------------------------------------------------
 
 struct PlaceCase {
+    const char* name;
     std::int32_t lX;
     std::int32_t lY;
     Lines expected;  // on a 5 x 4 yellow destination
 };
 
-TEST_F(cSpriteBitmapsTest, BuildSurfaceChangesNothingButTheNumberOfCopies) {
+void PrintTo(const PlaceCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class BuildSurfaceTest : public cSpriteBitmapsTest,
+                         public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(BuildSurfaceTest, ChangesNothingButTheNumberOfCopies) {
+    const PlaceCase& place = GetParam();
     cSpriteBitmaps sheet;
     ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 1, 1, "", raster::testing::kGreen));
-    const std::vector<PlaceCase> places{
-        {0, 0, {"RYWBY", "YYRWY", "YYYYY", "YYYYY"}},
-        {2, 1, {"YYYYY", "YYRYW", "YYYYR", "YYYYY"}},
-        {-1, -1, {"YRWYY", "YYYYY", "YYYYY", "YYYYY"}},
-        {3, 3, {"YYYYY", "YYYYY", "YYYYY", "YYYRY"}},
-        {5, 0, raster::testing::uniform(5, 4, 'Y')},
-    };
-    for (const PlaceCase& place : places) {
-        SCOPED_TRACE(::testing::Message() << "at " << place.lX << ", " << place.lY);
-        EXPECT_EQ(transparentDrawn(sheet, 5, 4, place.lX, place.lY, 1, true), place.expected);
-        EXPECT_EQ(transparentDrawn(sheet, 5, 4, place.lX, place.lY, 1, false), place.expected);
-    }
+    EXPECT_EQ(transparentDrawn(sheet, 5, 4, place.lX, place.lY, 1, true), place.expected);
+    EXPECT_EQ(transparentDrawn(sheet, 5, 4, place.lX, place.lY, 1, false), place.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawing, BuildSurfaceTest,
+    ::testing::Values(PlaceCase{"AtTheCorner", 0, 0, {"RYWBY", "YYRWY", "YYYYY", "YYYYY"}},
+                      PlaceCase{"Inside", 2, 1, {"YYYYY", "YYRYW", "YYYYR", "YYYYY"}},
+                      PlaceCase{"AboveLeft", -1, -1, {"YRWYY", "YYYYY", "YYYYY", "YYYYY"}},
+                      PlaceCase{"BelowRight", 3, 3, {"YYYYY", "YYYYY", "YYYYY", "YYYRY"}},
+                      PlaceCase{"PastTheRight", 5, 0, raster::testing::uniform(5, 4, 'Y')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Creating again and failing ---------------------------------------------------------------
 
@@ -293,25 +307,39 @@ TEST_F(cSpriteBitmapsTest, MissingSheetOnANewObjectLeavesItEmpty) {
 }
 
 // Counts below 1 are refused before the sheet held is released.
-TEST_F(cSpriteBitmapsTest, CountsBelowOneAreRefusedAndTheSheetHeldStays) {
+struct Counts {
+    const char* name;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+void PrintTo(const Counts& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CountsBelowOneTest : public cSpriteBitmapsTest,
+                           public ::testing::WithParamInterface<Counts> {};
+
+TEST_P(CountsBelowOneTest, AreRefusedAndTheSheetHeldStays) {
+    const Counts& count = GetParam();
     const OwnedPicture picture = OwnedPicture::colour({"BBB"});
     cSpriteBitmaps sheet;
     ASSERT_TRUE(sheet.CreateFromFile(m_sheetFile, 2, 1, "", raster::testing::kGreen));
     const int liveWithOne = liveSinceStart();
-    const struct {
-        std::int32_t x;
-        std::int32_t y;
-    } counts[] = {{0, 1}, {1, 0}, {0, 0}, {-1, 1}, {1, -2}};
-    for (const auto& count : counts) {
-        SCOPED_TRACE(::testing::Message() << count.x << " x " << count.y);
-        EXPECT_FALSE(sheet.CreateFromFile(m_sheetFile, count.x, count.y));
-        EXPECT_FALSE(sheet.CreateFromPicture(picture, count.x, count.y));
-        EXPECT_EQ(liveSinceStart(), liveWithOne);
-        EXPECT_EQ(sheet.CellWidth(), 2);
-        EXPECT_EQ(sheet.CellHeight(), 2);
-        EXPECT_EQ(directDrawn(sheet, 2, 2, 0, 0, 2), (Lines{"WB", "RW"}));
-    }
+    EXPECT_FALSE(sheet.CreateFromFile(m_sheetFile, count.x, count.y));
+    EXPECT_FALSE(sheet.CreateFromPicture(picture, count.x, count.y));
+    EXPECT_EQ(liveSinceStart(), liveWithOne);
+    EXPECT_EQ(sheet.CellWidth(), 2);
+    EXPECT_EQ(sheet.CellHeight(), 2);
+    EXPECT_EQ(directDrawn(sheet, 2, 2, 0, 0, 2), (Lines{"WB", "RW"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, CountsBelowOneTest,
+                         ::testing::Values(Counts{"NoColumns", 0, 1}, Counts{"NoRows", 1, 0},
+                                           Counts{"Neither", 0, 0},
+                                           Counts{"NegativeColumns", -1, 1},
+                                           Counts{"NegativeRows", 1, -2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CreateFailureCase {
     const char* name;

@@ -149,15 +149,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The background store ---------------------------------------------------------------------
 
-TEST_F(cSpriteTest, CreateMakesTheSameStoreWhateverTheDC) {
+// The DC that Create is given: none, the window's, the stage's, or no DC at all.
+enum class StoreDc { None, Window, Stage, Invalid };
+
+struct StoreCase {
+    const char* name;
+    StoreDc dc;
+};
+
+void PrintTo(const StoreCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class StoreTest : public cSpriteTest, public ::testing::WithParamInterface<StoreCase> {
+protected:
+    gdi::HDC dcOf(StoreDc dc) {
+        switch (dc) {
+            case StoreDc::None:
+                return 0;
+            case StoreDc::Window:
+                return m_window.dc();
+            case StoreDc::Stage:
+                return m_stage.hdc();
+            case StoreDc::Invalid:
+                return 0xBAD;
+        }
+        return 0;
+    }
+};
+
+TEST_P(StoreTest, CreateMakesTheSameStoreWhateverTheDC) {
     const auto sheet = loadSheet(raster::testing::uniform(5, 4, 'R'));
     const int liveWithSheet = liveSinceStart();
-    const gdi::HDC dcs[] = {0, m_window.dc(), m_stage.hdc(), 0xBAD};
-    for (gdi::HDC hdc : dcs) {
-        SCOPED_TRACE(::testing::Message() << "hdc " << hdc);
+    {
         cSprite sprite;
         sprite.SpriteData(sheet);
-        sprite.Create(hdc);
+        sprite.Create(dcOf(GetParam().dc));
         EXPECT_EQ(sprite.Width(), 5);
         EXPECT_EQ(sprite.Height(), 4);
         gdi::BITMAP record{};
@@ -168,8 +195,15 @@ TEST_F(cSpriteTest, CreateMakesTheSameStoreWhateverTheDC) {
         EXPECT_EQ(record.bmBitsPixel, 32) << "a colour store";
         EXPECT_EQ(liveSinceStart() - liveWithSheet, 2);
     }
-    EXPECT_EQ(liveSinceStart(), liveWithSheet) << "each sprite released its store";
+    EXPECT_EQ(liveSinceStart(), liveWithSheet) << "the sprite released its store";
 }
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreTest,
+                         ::testing::Values(StoreCase{"NoDc", StoreDc::None},
+                                           StoreCase{"TheWindowsDc", StoreDc::Window},
+                                           StoreCase{"TheStagesDc", StoreDc::Stage},
+                                           StoreCase{"NoSuchDc", StoreDc::Invalid}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(cSpriteTest, RestoreBackgroundPutsBackOnlyWhatWasStoredWhereTheSpriteWasDrawn) {
     cBitmap stage;

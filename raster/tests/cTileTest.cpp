@@ -162,18 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ClientCase{"TallPixelsOneShort", 1500, 999, kOneRow, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(cTileTest, TileObjectWithoutARenderObjectOrItsPropertiesDoesNothing) {
+TEST_F(cTileTest, TileObjectWithoutARenderObjectDoesNothing) {
     cTile tile;
     tile.Picture(m_picture);
     EXPECT_TRUE(tiledObject(tile).empty());
-
-    for (const char* name : {"ScaleWidth", "ScaleHeight", "hdc"}) {
-        TestRender render(1500, 750, m_window.dc());
-        render.remove(name);
-        tile.Initialise(render);
-        EXPECT_TRUE(tiledObject(tile).empty()) << "without " << name;
-    }
 }
+
+class WithoutAProperty : public cTileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WithoutAProperty, TileObjectDoesNothing) {
+    cTile tile;
+    tile.Picture(m_picture);
+    TestRender render(1500, 750, m_window.dc());
+    render.remove(GetParam());
+    tile.Initialise(render);
+    EXPECT_TRUE(tiledObject(tile).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(cTileTest, WithoutAProperty,
+                         ::testing::Values("ScaleWidth", "ScaleHeight", "hdc"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(cTileTest, AfterPictureTileObjectNeedsAFreshInitialise) {
     cTile tile;

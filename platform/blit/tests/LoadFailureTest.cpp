@@ -13,6 +13,7 @@
 
 #include "platform/blit/tests/BlitTestSupport.h"
 #include "platform/blit/tests/ReferenceImage.h"
+#include "platform/bmp/BmpWriter.h"
 
 using namespace gdi::testing;
 namespace fs = std::filesystem;
@@ -30,30 +31,27 @@ std::string readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string littleEndian(std::uint32_t value, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) out += char(value >> (8 * i) & 0xFF);
-    return out;
-}
-
 // A 24-bit bitmap file's headers for width x height, followed by pixelBytes bytes of zeros;
 // the pixel data starts right after the headers.
 std::string bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t pixelBytes) {
-    const std::uint32_t headers = 14 + 40;
-    return "BM" + littleEndian(headers + pixelBytes, 4) + littleEndian(0, 4) +
-           littleEndian(headers, 4) + littleEndian(40, 4) + littleEndian(std::uint32_t(width), 4) +
-           littleEndian(std::uint32_t(height), 4) + littleEndian(1, 2) + littleEndian(24, 2) +
-           littleEndian(0, 4) + littleEndian(pixelBytes, 4) + littleEndian(2835, 4) +
-           littleEndian(2835, 4) + littleEndian(0, 4) + littleEndian(0, 4) +
-           std::string(pixelBytes, '\0');
+    constexpr std::uint32_t headers = bmp::kFileHeaderBytes + bmp::kInfoHeaderBytes;
+    std::vector<std::uint8_t> bytes;
+    bmp::appendFileHeader(bytes, headers + pixelBytes, headers);
+    bmp::appendInfoHeader(bytes, {.width = width, .height = height, .imageBytes = pixelBytes});
+    return std::string(bytes.begin(), bytes.end()) + std::string(pixelBytes, '\0');
 }
 
 // The same with the old 12-byte core header, whose sides are 16 bits, and 16 bytes of pixels.
 std::string coreBitmapFile(std::uint16_t width, std::uint16_t height) {
-    const std::uint32_t headers = 14 + 12;
-    return "BM" + littleEndian(headers + 16, 4) + littleEndian(0, 4) + littleEndian(headers, 4) +
-           littleEndian(12, 4) + littleEndian(width, 2) + littleEndian(height, 2) +
-           littleEndian(1, 2) + littleEndian(24, 2) + std::string(16, '\0');
+    constexpr std::uint32_t headers = bmp::kFileHeaderBytes + 12;
+    std::vector<std::uint8_t> bytes;
+    bmp::appendFileHeader(bytes, headers + 16, headers);
+    bmp::appendLittleEndian(bytes, 12, 4);
+    bmp::appendLittleEndian(bytes, width, 2);
+    bmp::appendLittleEndian(bytes, height, 2);
+    bmp::appendLittleEndian(bytes, 1, 2);
+    bmp::appendLittleEndian(bytes, 24, 2);
+    return std::string(bytes.begin(), bytes.end()) + std::string(16, '\0');
 }
 
 class TemporaryFolder : public ScratchFolder {

@@ -54,24 +54,27 @@ TEST(BmpWriter, EncodesHeadersThenRowsBottomUpInBlueGreenRedPaddedToFourBytes) {
     EXPECT_EQ(bmp::encode(3, 2, pixels, bmp::k100Dpi), expected);
 }
 
-TEST(BmpWriter, RowsPadToFourBytesAtEveryWidth) {
+class RowsOfWidth : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(RowsOfWidth, PadToFourBytes) {
+    const std::int32_t width = GetParam();
     std::array<bmp::Rgb, 5> white;
     white.fill({255, 255, 255});
-    for (std::int32_t width = 1; width <= 5; ++width) {
-        SCOPED_TRACE(width);
-        const Bytes file =
-            bmp::encode(width, 1, std::span(white).first(static_cast<std::size_t>(width)));
-        const std::uint64_t row = bmp::rowBytes(width, 24);
-        EXPECT_EQ(row % 4, 0u);
-        EXPECT_LT(row - static_cast<std::uint64_t>(width) * 3, 4u);
-        ASSERT_EQ(file.size(), 54 + row);
-        EXPECT_EQ(file[2] | file[3] << 8, static_cast<int>(file.size()));
-        // Padding is zero, pixels are not.
-        for (std::size_t i = 54; i < file.size(); ++i) {
-            EXPECT_EQ(file[i], i < 54 + static_cast<std::size_t>(width) * 3 ? 255 : 0) << i;
-        }
+    const Bytes file =
+        bmp::encode(width, 1, std::span(white).first(static_cast<std::size_t>(width)));
+    const std::uint64_t row = bmp::rowBytes(width, 24);
+    EXPECT_EQ(row % 4, 0u);
+    EXPECT_LT(row - static_cast<std::uint64_t>(width) * 3, 4u);
+    ASSERT_EQ(file.size(), 54 + row);
+    EXPECT_EQ(file[2] | file[3] << 8, static_cast<int>(file.size()));
+    // Padding is zero, pixels are not.
+    for (std::size_t i = 54; i < file.size(); ++i) {
+        EXPECT_EQ(file[i], i < 54 + static_cast<std::size_t>(width) * 3 ? 255 : 0) << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BmpWriter, RowsOfWidth, ::testing::Range(1, 6),
+                         [](const auto& info) { return "Width" + std::to_string(info.param); });
 
 TEST(BmpWriter, RowBytesOfThePalettizedDepths) {
     EXPECT_EQ(bmp::rowBytes(1, 1), 4u);
