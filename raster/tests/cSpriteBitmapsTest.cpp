@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RasterTestSupport.h"
@@ -179,11 +180,19 @@ const char* nameOf(Way way) {
         case Way::Direct:
             return "DirectBltSprite";
         case Way::ThroughBuildSurface:
-            return "TransparentDraw through the build surface";
+            return "TransparentDrawThroughTheBuildSurface";
         case Way::Straight:
-            return "TransparentDraw straight";
+            return "TransparentDrawStraight";
     }
     return "";
+}
+
+void PrintTo(Way way, std::ostream* out) {
+    *out << nameOf(way);
+}
+
+std::string wayName(const ::testing::TestParamInfo<Way>& info) {
+    return nameOf(info.param);
 }
 
 // The cell drawn at (1, 1) onto a black 35 x 22 destination.
@@ -204,37 +213,46 @@ Lines cellDrawnBy(Way way, cSpriteBitmaps& sheet, std::int32_t lCell) {
     return raster::testing::readLines(destination.hdc(), 0, 0, 35, 22);
 }
 
-class CellTest : public cSpriteBitmapsTest, public ::testing::WithParamInterface<CellCase> {};
+class CellTest : public cSpriteBitmapsTest,
+                 public ::testing::WithParamInterface<std::tuple<CellCase, Way>> {};
 
 TEST_P(CellTest, CellsCountFromOneRowByRow) {
-    const CellCase& row = GetParam();
+    const auto& [row, way] = GetParam();
     cSpriteBitmaps sheet;
     ASSERT_TRUE(sheet.CreateFromFile(m_folder.writeBmp("cells.bmp", 100, 40, cellSheet(40)), 3, 2));
     EXPECT_EQ(sheet.CellWidth(), 33);
     EXPECT_EQ(sheet.CellHeight(), 20);
-    for (Way way : kWays) {
-        EXPECT_EQ(cellDrawnBy(way, sheet, row.lCell), cellDrawn(row.drawn)) << nameOf(way);
-    }
+    EXPECT_EQ(cellDrawnBy(way, sheet, row.lCell), cellDrawn(row.drawn));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, CellTest,
-    ::testing::Values(CellCase{"First", 1, 'R'}, CellCase{"EndOfFirstRow", 3, 'B'},
-                      CellCase{"StartOfSecondRow", 4, 'Y'}, CellCase{"Last", 6, 'M'},
-                      CellCase{"ZeroLeftOfTheSheet", 0, ' '},
-                      CellCase{"NegativeLeftOfTheSheet", -1, ' '},
-                      CellCase{"NegativeAboveTheSheet", -3, ' '},
-                      CellCase{"BeyondTheLastBelowTheSheet", 7, ' '},
-                      CellCase{"FarBeyondTheLast", 100, ' '}),
-    [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(CellCase{"First", 1, 'R'},
+                                         CellCase{"EndOfFirstRow", 3, 'B'},
+                                         CellCase{"StartOfSecondRow", 4, 'Y'},
+                                         CellCase{"Last", 6, 'M'},
+                                         CellCase{"ZeroLeftOfTheSheet", 0, ' '},
+                                         CellCase{"NegativeLeftOfTheSheet", -1, ' '},
+                                         CellCase{"NegativeAboveTheSheet", -3, ' '},
+                                         CellCase{"BeyondTheLastBelowTheSheet", 7, ' '},
+                                         CellCase{"FarBeyondTheLast", 100, ' '}),
+                       ::testing::ValuesIn(kWays)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
+    });
 
-TEST_F(cSpriteBitmapsTest, CellBelowTheLastDrawsOnlyTheRowsInsideTheSheet) {
-    // 41 rows: cell 7's corner (0, 40) leaves one row of the sheet below the cells.
+class CellBelowTheLastTest : public cSpriteBitmapsTest,
+                             public ::testing::WithParamInterface<Way> {};
+
+// 41 rows: cell 7's corner (0, 40) leaves one row of the sheet below the cells.
+TEST_P(CellBelowTheLastTest, DrawsOnlyTheRowsInsideTheSheet) {
     cSpriteBitmaps sheet;
     ASSERT_TRUE(sheet.CreateFromFile(m_folder.writeBmp("cells.bmp", 100, 41, cellSheet(41)), 3, 2));
     ASSERT_EQ(sheet.CellHeight(), 20);
-    for (Way way : kWays) EXPECT_EQ(cellDrawnBy(way, sheet, 7), cellDrawn('O', 1)) << nameOf(way);
+    EXPECT_EQ(cellDrawnBy(GetParam(), sheet, 7), cellDrawn('O', 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cells, CellBelowTheLastTest, ::testing::ValuesIn(kWays), wayName);
 
 // --- Drawing ----------------------------------------------------------------------------------
 
