@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ImageLoader.h"
@@ -47,30 +49,55 @@ Bytes readBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Whatever the desktop's loader decodes, the loader's checks hand to the browser's decoder with
-// the size the desktop decoded.
-TEST(BrowserImageDecoder, IsAskedToDecodeEveryFileTheDesktopDecodes) {
+// Every .bmp of the bmpsuite, good, questionable and bad.
+std::vector<fs::path> suiteFiles() {
     const fs::path suite = fs::path(MORAVEL_TEST_DATA) / "bmpsuite";
-    const gdi::BrowserImageDecoder browser;
-    int decoded = 0;
+    std::vector<fs::path> files;
     for (const char* folder : {"good", "questionable", "bad"}) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(suite / folder)) {
-            if (entry.path().extension() != ".bmp") continue;
-            const gdi::LoadedBitmap desktop =
-                gdi::loadBitmapFile(entry.path().string(), gdi::platformDecoder());
-            if (!desktop.bitmap) continue;
-            ++decoded;
-            EXPECT_EQ(gdi::checkBitmapFile(entry.path().string(), browser), gdi::LoadFailure::None)
-                << entry.path();
-            const std::optional<gdi::ImageSize> size =
-                browser.declaredSize(readBytes(entry.path()));
-            ASSERT_TRUE(size) << entry.path();
-            EXPECT_EQ(size->width, desktop.bitmap->width()) << entry.path();
-            EXPECT_EQ(size->height, desktop.bitmap->height()) << entry.path();
+        std::error_code error;
+        for (fs::directory_iterator entry(suite / folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (entry->path().extension() == ".bmp") files.push_back(entry->path());
         }
+    }
+    return files;
+}
+
+TEST(BrowserImageDecoder, TheDesktopDecodesMostOfTheSuite) {
+    int decoded = 0;
+    for (const fs::path& file : suiteFiles()) {
+        decoded += gdi::loadBitmapFile(file.string(), gdi::platformDecoder()).bitmap.has_value();
     }
     EXPECT_GT(decoded, 40);
 }
+
+// Whatever the desktop's loader decodes, the loader's checks hand to the browser's decoder with
+// the size the desktop decoded.
+class SuiteFile : public testing::TestWithParam<fs::path> {};
+
+TEST_P(SuiteFile, TheBrowsersDecoderIsAskedWhenTheDesktopDecodes) {
+    const fs::path& file = GetParam();
+    const gdi::BrowserImageDecoder browser;
+    const gdi::LoadedBitmap desktop = gdi::loadBitmapFile(file.string(), gdi::platformDecoder());
+    if (!desktop.bitmap) return;
+    EXPECT_EQ(gdi::checkBitmapFile(file.string(), browser), gdi::LoadFailure::None);
+    const std::optional<gdi::ImageSize> size = browser.declaredSize(readBytes(file));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, desktop.bitmap->width());
+    EXPECT_EQ(size->height, desktop.bitmap->height());
+}
+
+// A file's case name: good/pal8-0.bmp gives good_pal8_0.
+INSTANTIATE_TEST_SUITE_P(BrowserImageDecoder, SuiteFile, testing::ValuesIn(suiteFiles()),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                             std::string name = info.param.parent_path().filename().string() + "_" +
+                                                info.param.stem().string();
+                             for (char& character : name) {
+                                 if (std::isalnum(static_cast<unsigned char>(character)) == 0)
+                                     character = '_';
+                             }
+                             return name;
+                         });
 
 // ball.bmp written for the test: a 2 x 1 file, and what the browser decodes it to.
 class BrowserLoad : public testing::Test {
