@@ -35,9 +35,9 @@ std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 // The file header is 14 bytes; the info header that follows starts with its own size: 12 for
 // the core header, 16 or more for the later ones.
-constexpr std::size_t fileHeaderBytes = 14;
-constexpr std::uint32_t coreHeaderBytes = 12;
-constexpr std::uint32_t shortestInfoHeaderBytes = 16;
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kCoreHeaderBytes = 12;
+constexpr std::uint32_t kShortestInfoHeaderBytes = 16;
 
 std::int32_t rows(std::int32_t height) {
     if (height == std::numeric_limits<std::int32_t>::min()) {
@@ -99,13 +99,13 @@ LoadedBitmap decodeBitmapFile(std::span<const std::uint8_t> data, const ImageDec
 }  // namespace
 
 std::optional<ImageSize> declaredBitmapSize(std::span<const std::uint8_t> file) {
-    if (file.size() < fileHeaderBytes + 4) return std::nullopt;
-    const std::uint32_t header = readU32(file, fileHeaderBytes);
-    if (header == coreHeaderBytes) {
-        if (file.size() < fileHeaderBytes + coreHeaderBytes) return std::nullopt;
+    if (file.size() < kFileHeaderBytes + 4) return std::nullopt;
+    const std::uint32_t header = readU32(file, kFileHeaderBytes);
+    if (header == kCoreHeaderBytes) {
+        if (file.size() < kFileHeaderBytes + kCoreHeaderBytes) return std::nullopt;
         return ImageSize{readU16(file, 18), readU16(file, 20)};
     }
-    if (header < shortestInfoHeaderBytes || file.size() < 26) return std::nullopt;
+    if (header < kShortestInfoHeaderBytes || file.size() < 26) return std::nullopt;
     const auto width = static_cast<std::int32_t>(readU32(file, 18));
     const auto height = static_cast<std::int32_t>(readU32(file, 22));
     if (width < 0) return std::nullopt;
