@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -301,7 +302,19 @@ void XSession::pauseWindowManager() {
         kill(m_manager, SIGCONT);
         answers(cookie.sequence, std::chrono::milliseconds(-1));
     }
-    m_managerPaused = true;
+    // The check above cannot see a grab request that openbox sent just before it stopped and
+    // the server has not read yet; the lease ends such a pause.
+    {
+        const std::lock_guard lock(m_pauseMutex);
+        m_managerPaused = true;
+    }
+    m_lease = std::thread([this] {
+        std::unique_lock lock(m_pauseMutex);
+        if (!m_pauseEnded.wait_for(lock, kPauseLease, [this] { return !m_managerPaused; })) {
+            kill(m_manager, SIGCONT);
+            std::fputs("XSession: the paused window manager went on after its lease\n", stderr);
+        }
+    });
 }
 
 bool XSession::answers(unsigned int sequence, std::chrono::milliseconds timeout) const {
@@ -329,9 +342,14 @@ bool XSession::answers(unsigned int sequence, std::chrono::milliseconds timeout)
 }
 
 void XSession::resumeWindowManager() {
-    if (m_manager <= 0 || !m_managerPaused) return;
-    kill(m_manager, SIGCONT);
-    m_managerPaused = false;
+    {
+        const std::lock_guard lock(m_pauseMutex);
+        if (m_manager <= 0 || !m_managerPaused) return;
+        kill(m_manager, SIGCONT);
+        m_managerPaused = false;
+    }
+    m_pauseEnded.notify_all();
+    if (m_lease.joinable()) m_lease.join();
 }
 
 bool XSession::awaitManaged(xcb_window_t window, int timeoutMs) const {

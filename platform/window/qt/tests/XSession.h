@@ -9,9 +9,12 @@
 
 #include <QRect>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::qt::testing {
@@ -53,7 +56,10 @@ public:
 
     // --- A slow window manager -------------------------------------------------------------
     // Stops the window manager until resumeWindowManager(); returns once it has stopped, so
-    // nothing sent to it from then on is handled before the resume.
+    // nothing sent to it from then on is handled before the resume. A pause is a lease: should
+    // the window manager still be stopped after kPauseLease (stopped with a server grab already
+    // on its way, every other client then blocks, the test's thread too), it goes on by itself.
+    static constexpr std::chrono::milliseconds kPauseLease{2000};
     void pauseWindowManager();
     void resumeWindowManager();
     // Waits, without running the caller's event loop, until the window is mapped, framed and
@@ -73,7 +79,10 @@ private:
     std::string m_display;
     pid_t m_server = -1;
     pid_t m_manager = -1;
-    bool m_managerPaused = false;
+    bool m_managerPaused = false;  // guarded by m_pauseMutex once a lease runs
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseEnded;
+    std::thread m_lease;
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
 };
