@@ -4,22 +4,11 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "bench/window/TickCounting.h"
 #include "platform/window/qt/QtWindowSystem.h"
-#include "windows/Program.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const char* path = std::getenv("MORAVEL_TICK_FILE");
-    std::FILE* file = path != nullptr ? std::fopen(path, "w") : nullptr;
     platform::qt::QtWindowSystem system;
-    tick_counting::CountingSystem counting(system, file);
-    numeric::Random random;
-    Program program(counting, random);
-    const int status = system.run([&] { program.Start(); });
-    if (file != nullptr) std::fclose(file);
-    return status;
+    return tick_counting::RunCounted(system);
 }

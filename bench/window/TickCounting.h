@@ -5,9 +5,12 @@
 // the shipped programs have no such hook.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "platform/numeric/Random.h"
 #include "platform/window/WindowSystem.h"
+#include "windows/Program.h"
 
 namespace tick_counting {
 
@@ -57,5 +60,19 @@ private:
     std::FILE* m_file;
     std::unique_ptr<CountingEvents> m_counting;
 };
+
+// Runs the program on `system` (any window system with run(start)), its main window's ticks
+// counted into the file named by MORAVEL_TICK_FILE; returns the window system's status.
+template <class System>
+int RunCounted(System& system) {
+    const char* path = std::getenv("MORAVEL_TICK_FILE");
+    std::FILE* file = path != nullptr ? std::fopen(path, "w") : nullptr;
+    CountingSystem counting(system, file);
+    numeric::Random random;
+    Program program(counting, random);
+    const int status = system.run([&] { program.Start(); });
+    if (file != nullptr) std::fclose(file);
+    return status;
+}
 
 }  // namespace tick_counting
