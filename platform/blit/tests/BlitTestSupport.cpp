@@ -1,8 +1,27 @@
 #include "platform/blit/tests/BlitTestSupport.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace gdi::testing {
+
+void putU32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> (8 * i));
+}
+
+Bytes bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t headerSize,
+                 std::size_t size) {
+    Bytes bytes(std::max<std::size_t>(size, 26), 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putU32(bytes, 2, std::uint32_t(size));
+    putU32(bytes, 10, 14 + headerSize);
+    putU32(bytes, 14, headerSize);
+    putU32(bytes, 18, std::uint32_t(width));
+    putU32(bytes, 22, std::uint32_t(height));
+    bytes.resize(size);
+    return bytes;
+}
 
 std::string caseName(std::string_view words) {
     std::string name;

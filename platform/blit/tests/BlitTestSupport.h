@@ -1,9 +1,11 @@
 #pragma once
 // What the blit tests share: a fixture that checks every test gives back all the objects it
-// made, and small memory surfaces that are filled and read pixel by pixel.
+// made, small memory surfaces that are filled and read pixel by pixel, and the bytes of
+// bitmap files' headers.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -26,6 +28,16 @@ namespace gdi::testing {
 constexpr gdi::COLORREF kInvalidColour = 0xFFFFFFFF;
 constexpr gdi::COLORREF kWhite = 0x00FFFFFF;
 constexpr gdi::COLORREF kBlack = 0x00000000;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes value at bytes[at] onwards, little end first.
+void putU32(Bytes& bytes, std::size_t at, std::uint32_t value);
+
+// A file header and an info header of headerSize bytes for width x height, the pixel data
+// starting right after them, the file `size` bytes long.
+Bytes bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t headerSize = 40,
+                 std::size_t size = 64);
 
 // A case's name for its test: "past the right and bottom" gives PastTheRightAndBottom.
 std::string caseName(std::string_view words);

@@ -22,27 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void putU32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> (8 * i));
-}
-
-// A file header and an info header of headerSize bytes for width x height, the pixel data
-// starting right after them, the file `size` bytes long.
-Bytes bitmapFile(std::int32_t width, std::int32_t height, std::uint32_t headerSize = 40,
-                 std::size_t size = 64) {
-    Bytes bytes(std::max<std::size_t>(size, 26), 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    putU32(bytes, 2, std::uint32_t(size));
-    putU32(bytes, 10, 14 + headerSize);
-    putU32(bytes, 14, headerSize);
-    putU32(bytes, 18, std::uint32_t(width));
-    putU32(bytes, 22, std::uint32_t(height));
-    bytes.resize(size);
-    return bytes;
-}
+using gdi::testing::bitmapFile;
+using gdi::testing::Bytes;
 
 Bytes readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
