@@ -15,7 +15,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import XSession, end_all, read_bmp24, write_png
+from xsession import XSession, end_all, read_bmp24, test_arguments, write_png
 
 BIN = ARTEFACTS = None
 STAGE = (24, 186, 239)
@@ -52,9 +52,7 @@ class Moravel:
             raise AssertionError("the main window did not appear")
 
     def outer(self):
-        x, y, width, height = self.session.geometry(self.window)
-        left, right, top, bottom = self.session.frame_extents(self.window)
-        return x - left, y - top, width + left + right, height + top + bottom
+        return self.session.outer(self.window)
 
     def settle_at(self, expected, tolerance):
         """Waits until the outer rectangle is within `tolerance` of `expected`; returns it."""
@@ -394,9 +392,8 @@ class WaylandKeys(unittest.TestCase):
 
 def main():
     global BIN, ARTEFACTS
-    BIN, ARTEFACTS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    os.makedirs(ARTEFACTS, exist_ok=True)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    BIN, ARTEFACTS, arguments = test_arguments(sys.argv)
+    unittest.main(argv=arguments, verbosity=2)
 
 
 if __name__ == "__main__":

@@ -8,16 +8,22 @@ screen and frame.
 
 import math
 import os
-import subprocess
 import sys
 import time
 import unittest
 
-from xsession import XSession, crop, read_bmp24, temporary_folder, write_png
+import probe_window
+from probe_window import differences
+from xsession import XSession, crop, test_arguments, write_png
 
 BIN = ARTEFACTS = None
 TWIPS_PER_PIXEL = 15  # Xvfb at 96 dots an inch
 SCREEN = (19200, 12000)  # 1280 x 800 pixels
+
+
+def probe_like(frame, keys, width, height):
+    return probe_window.probe_like(os.path.join(BIN, "moravel-probe"), SCREEN, TWIPS_PER_PIXEL,
+                                   frame, keys, width, height)
 
 
 def outer_twips(level):
@@ -49,9 +55,7 @@ class Program:
         return self.process.stderr.read()
 
     def outer(self):
-        x, y, width, height = self.session.geometry(self.window)
-        left, right, top, bottom = self.session.frame_extents(self.window)
-        return x - left, y - top, width + left + right, height + top + bottom
+        return self.session.outer(self.window)
 
     def client(self):
         """The client area on the screen: the child window below the menu bar."""
@@ -84,43 +88,6 @@ class Program:
             return self.process.wait(10)
         finally:
             self.session.stop(self.process)
-
-
-def probe_dump(frame, keys):
-    """What the probe shows after load and the keys, on the same screen and frame."""
-    path = os.path.join(temporary_folder(), "window.bmp")
-    lines = [f"screen {SCREEN[0]} {SCREEN[1]} {TWIPS_PER_PIXEL} {TWIPS_PER_PIXEL}",
-             "frame " + " ".join(str(v) for v in frame), "load"]
-    lines += [f"key {chord}" for chord in keys] + [f"dump window {path}"]
-    result = subprocess.run([os.path.join(BIN, "moravel-probe")], input="\n".join(lines) + "\n",
-                            capture_output=True, text=True, timeout=60)
-    if result.returncode != 0:
-        raise AssertionError("probe failed: " + result.stderr)
-    return read_bmp24(path)[2]
-
-
-def probe_like(frame, keys, width, height):
-    """The probe's window for the keys, its client made as large as the real one.
-
-    The real window turns twips into whole pixels and reads them back, the probe keeps the
-    twips: at some levels their clients differ by a pixel. A pixel more or less of frame on
-    the right or at the bottom gives the probe the real client, and so the same field."""
-    rows = probe_dump(frame, keys)
-    left, top, right, bottom = frame
-    right += len(rows[0]) - width
-    bottom += len(rows) - height
-    if (right, bottom) != (frame[2], frame[3]) and right >= 0 and bottom >= 0:
-        rows = probe_dump((left, top, right, bottom), keys)
-    return rows
-
-
-def differences(actual, expected):
-    if len(actual) != len(expected) or len(actual[0]) != len(expected[0]):
-        return f"sizes differ: {len(actual[0])}x{len(actual)} against " \
-               f"{len(expected[0])}x{len(expected)}"
-    wrong = sum(1 for a_row, e_row in zip(actual, expected)
-                for a, e in zip(a_row, e_row) if a != e)
-    return f"{wrong} pixels differ" if wrong else None
 
 
 class RealWindow(unittest.TestCase):
@@ -270,9 +237,8 @@ class RealWindow(unittest.TestCase):
 
 def main():
     global BIN, ARTEFACTS
-    BIN, ARTEFACTS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    os.makedirs(ARTEFACTS, exist_ok=True)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    BIN, ARTEFACTS, arguments = test_arguments(sys.argv)
+    unittest.main(argv=arguments, verbosity=2)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,9 @@ import tempfile
 import time
 import unittest
 
-from xsession import XSession, crop, read_bmp24, write_png
+import probe_window
+from probe_window import differences
+from xsession import XSession, crop, write_png
 
 WINDOWS_BIN = LINUX_BIN = PREFIX = ARTEFACTS = None
 TWIPS_PER_PIXEL = 15
@@ -36,6 +38,12 @@ def outer_pixels(level):
     factor = (level - 3) / 5 + 1
     return (round(math.floor(factor * base[0]) / TWIPS_PER_PIXEL),
             round(math.floor(factor * base[1]) / TWIPS_PER_PIXEL))
+
+
+def probe_like(frame, keys, width, height):
+    """The Linux probe's window for the keys, its client as large as the real one."""
+    return probe_window.probe_like(os.path.join(LINUX_BIN, "moravel-probe"), SCREEN,
+                                   TWIPS_PER_PIXEL, frame, keys, width, height)
 
 
 def windows_path(path):
@@ -145,47 +153,6 @@ def showing(session, name):
 
 def release(session, chord):
     session.run(["xdotool", "keyup", *chord.split("+")], check=False)
-
-
-def probe_dump(frame, keys):
-    """What the Linux probe shows after load and the keys, on the same screen and frame."""
-    folder = tempfile.mkdtemp(prefix="moravel-wine-")
-    path = os.path.join(folder, "window.bmp")
-    lines = [f"screen {SCREEN[0]} {SCREEN[1]} {TWIPS_PER_PIXEL} {TWIPS_PER_PIXEL}",
-             "frame " + " ".join(str(v) for v in frame), "load"]
-    lines += [f"key {chord}" for chord in keys] + [f"dump window {path}"]
-    result = subprocess.run([os.path.join(LINUX_BIN, "moravel-probe")],
-                            input="\n".join(lines) + "\n", capture_output=True, text=True,
-                            timeout=60)
-    if result.returncode != 0:
-        raise AssertionError("probe failed: " + result.stderr)
-    rows = read_bmp24(path)[2]
-    shutil.rmtree(folder)
-    return rows
-
-
-def probe_like(frame, keys, width, height):
-    """The probe's window for the keys, its client made as large as the real one.
-
-    The real window turns twips into whole pixels and reads them back, the probe keeps the
-    twips: at some levels their clients differ by a pixel. A pixel more or less of frame on
-    the right or at the bottom gives the probe the real client, and so the same field."""
-    rows = probe_dump(frame, keys)
-    left, top, right, bottom = frame
-    right += len(rows[0]) - width
-    bottom += len(rows) - height
-    if (right, bottom) != (frame[2], frame[3]) and right >= 0 and bottom >= 0:
-        rows = probe_dump((left, top, right, bottom), keys)
-    return rows
-
-
-def differences(actual, expected):
-    if len(actual) != len(expected) or len(actual[0]) != len(expected[0]):
-        return f"sizes differ: {len(actual[0])}x{len(actual)} against " \
-               f"{len(expected[0])}x{len(expected)}"
-    wrong = sum(1 for a_row, e_row in zip(actual, expected)
-                for a, e in zip(a_row, e_row) if a != e)
-    return f"{wrong} pixels differ" if wrong else None
 
 
 class WineRealWindow(unittest.TestCase):

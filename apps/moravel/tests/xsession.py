@@ -9,7 +9,6 @@ import shutil
 import signal
 import struct
 import subprocess
-import tempfile
 import time
 import zlib
 
@@ -128,6 +127,12 @@ class XSession:
         if "=" not in text:
             return None
         return tuple(int(v) for v in text.split("=")[1].split(","))
+
+    def outer(self, window):
+        """The window's outside (x, y, width, height) on the screen, with the frame."""
+        x, y, width, height = self.geometry(window)
+        left, right, top, bottom = self.frame_extents(window)
+        return x - left, y - top, width + left + right, height + top + bottom
 
     def children(self, window):
         """(x, y, width, height) of the window's direct children, relative to it."""
@@ -350,5 +355,9 @@ def crop(rows, x, y, width, height):
     return [row[x:x + width] for row in rows[y:y + height]]
 
 
-def temporary_folder():
-    return tempfile.mkdtemp(prefix="moravel-window-")
+def test_arguments(argv):
+    """A real-window test's command line: the program folder and the artefacts' folder, made
+    absolute (the artefacts' folder made too), and the arguments after them for unittest."""
+    programs, artefacts = (os.path.abspath(a) for a in argv[1:3])
+    os.makedirs(artefacts, exist_ok=True)
+    return programs, artefacts, [argv[0]] + argv[3:]
