@@ -65,6 +65,7 @@ class Program:
 
     def __init__(self, session, program="moravel.exe", folder=None, env=None):
         self.session = session
+        self._errors = None
         command = ["wine", os.path.join(folder or WINDOWS_BIN, program)]
         session.extra = env or {}
         try:
@@ -128,9 +129,14 @@ class Program:
         return crop(self.session.screenshot()[2], x, y, width, height)
 
     def errors(self):
-        """What the program wrote on standard error. Wine's services, started beside a
-        server's first program, keep the pipe open after the program has gone: read what has
-        come, not until the end."""
+        """What the program wrote on standard error; after wait_exit, what had come by then."""
+        if self._errors is None:
+            self._errors = self._read_errors()
+        return self._errors
+
+    def _read_errors(self):
+        """Wine's services, started beside a server's first program, keep the pipe open after
+        the program has gone: read what has come, not until the end."""
         chunks, fd = [], self.process.stderr.fileno()
         while select.select([fd], [], [], 1.0)[0]:
             chunk = os.read(fd, 65536)
@@ -143,6 +149,8 @@ class Program:
         try:
             return self.process.wait(seconds)
         finally:
+            # Ending the process closes its pipes: what it said is read first.
+            self.errors()
             self.session.stop(self.process)
 
 
