@@ -226,11 +226,21 @@ class WineRealWindow(unittest.TestCase):
         keys = []
         for step, chord in enumerate([None, "Ctrl+V", "Ctrl+O"]):
             if chord:
-                self.program.key(chord.lower(), 0.6)
+                self.program.key(chord.lower(), 0)
                 keys.append(chord)
-            actual = self.program.client_pixels()
-            expected = probe_like(frame, keys, len(actual[0]), len(actual))
-            problem = differences(actual, expected)
+            # The window takes the level's size and is painted some time after the key: the
+            # comparison is made again until it holds or the time is up.
+            seen = {}
+
+            def matches():
+                seen["actual"] = actual = self.program.client_pixels()
+                seen["expected"] = probe_like(frame, keys, len(actual[0]), len(actual))
+                seen["problem"] = differences(actual, seen["expected"])
+                return seen["problem"] is None
+
+            if not self.session.wait(matches, 10):
+                matches()  # the last look, whatever it raises
+            actual, expected, problem = seen["actual"], seen["expected"], seen["problem"]
             if problem:
                 self.keep(f"client-step{step}", actual)
                 self.keep(f"probe-step{step}", expected)
