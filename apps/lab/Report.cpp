@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace lab {
 
@@ -11,9 +10,11 @@ namespace {
 
 // Four significant digits: what the table shows.
 std::string shown(double value) {
+    // printf's %.4g in the "C" locale, whatever the C runtime prints.
     char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return text;
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4);
+    return std::string(text, result.ptr);
 }
 
 // The shortest text that reads back to exactly the same double.

@@ -1,13 +1,15 @@
 #include "apps/lab/SvgWriter.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace lab {
 
 std::string svgNumber(double value) {
+    // printf's %.6g in the "C" locale, whatever the C runtime prints.
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
 }
 
 void SvgWriter::text(double x, double y, const std::string& content, int size, const char* anchor,
